@@ -1,0 +1,32 @@
+// Number conversions of the map: text to integer, text to double independent of the
+// locale, the general 4-digit number format and rounding with halves to even.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+#include <optional>
+
+namespace velmoran {
+
+// Optional sign and decimal digits, nothing else, within the range of a 32-bit int.
+std::optional<std::int32_t> StrToInt(QStringView text);
+
+// "'<text>' ist kein gültiger Integerwert", naming the text as typed.
+QString NotAnIntegerMessage(QStringView text);
+
+// Decimal text to double with "." as the decimal point whatever the locale; 0 when
+// the text is not a number.
+double Val(QStringView text);
+
+// General format: the shortest text with at most `precision` significant digits,
+// fixed notation below 10^precision, scientific ("1.2E4") from there on.
+QString FloatToStrF(double value, int precision, const QString& decimalSeparator);
+
+// Nearest integer, halves to the even neighbour, as a floating-point value.
+long double RoundHalfEven(long double x);
+
+// RoundHalfEven clamped into [-2^30, 2^30], NaN as 0: a pixel coordinate that always fits.
+int RoundToPixel(long double x);
+
+}  // namespace velmoran
