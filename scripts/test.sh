@@ -21,3 +21,22 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
+
+if command -v clang++ >/dev/null 2>&1; then
+  echo "== fuzzing the map picture (libFuzzer, address + undefined, 70 s)"
+  cmake -S . -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DVELMORAN_FUZZ=ON -DVELMORAN_SANITIZE=ON -DVELMORAN_TESTS=OFF -DVELMORAN_BENCH=OFF >/dev/null
+  cmake --build build/fuzz -j "$jobs" --target orbit_map_fuzz
+  mkdir -p build/fuzz/corpus
+  # -timeout=1 fails the run on any single input slower than one second.
+  ASAN_OPTIONS=abort_on_error=1 \
+  LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    build/fuzz/orbit_map_fuzz -max_total_time=70 -timeout=1 -rss_limit_mb=4096 \
+      -print_final_stats=1 build/fuzz/corpus 2> build/fuzz/fuzz.log \
+    || { tail -n 60 build/fuzz/fuzz.log; echo "fuzzing found a fault"; exit 1; }
+  grep -E '^stat::number_of_executed_units' build/fuzz/fuzz.log || true
+  echo "fuzzing: clean"
+else
+  echo "== clang++ not found: fuzzing skipped"
+fi
