@@ -1,1 +1,381 @@
-// (being written)
+#include "ui/canvas.h"
+
+#include <QCoreApplication>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHash>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+namespace velmoran {
+
+namespace {
+
+using i64 = std::int64_t;
+using u64 = std::uint64_t;
+using u128 = unsigned __int128;
+
+constexpr int kCoordinateLimit = 1 << 30;  // pixels; every coordinate is clamped to +-this
+constexpr int kMaxFontPixels = 1024;       // keeps a label's mask a sane size
+
+int ClampCoordinate(int v) { return std::clamp(v, -kCoordinateLimit, kCoordinateLimit); }
+
+i64 FloorDiv(i64 a, i64 b) {  // b > 0
+  const i64 q = a / b;
+  return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+i64 CeilDiv(i64 a, i64 b) { return -FloorDiv(-a, b); }
+
+QRgb* Row(uchar* bits, qsizetype bytesPerLine, i64 y) {
+  return reinterpret_cast<QRgb*>(bits + qsizetype(y) * bytesPerLine);
+}
+
+// The pixels of one row of an ellipse, left..right, empty when left > right.
+struct Span {
+  i64 left = std::numeric_limits<i64>::max() / 4;
+  i64 right = std::numeric_limits<i64>::min() / 4;
+};
+
+// The ellipse of a box x1..x2, y1..y2 in pixel-edge coordinates, worked in doubled
+// coordinates so that its centre ((x1+x2)/2, (y1+y2)/2) and every pixel centre are
+// whole numbers: pixel (x, y) is inside when u^2 B^2 + v^2 A^2 <= A^2 B^2 with
+// u = 2x+1-(x1+x2), v = 2y+1-(y1+y2), A = x2-x1, B = y2-y1. With coordinates within
+// +-2^30 every product stays below 2^125, so the test is exact in 128 bits.
+struct EllipseRows {
+  i64 sumX;   // x1 + x2
+  i64 sumY;   // y1 + y2
+  i64 width;  // A
+  i64 height; // B
+
+  Span At(i64 y) const {
+    const i64 v = 2 * y + 1 - sumY;
+    if (v < -height || v > height) return {};
+    const i64 rest = height * height - v * v;  // >= 0, below 2^63
+    const u128 limit = u128(u64(width * width)) * u128(u64(rest));
+    const u128 heightSquared = u128(u64(height * height));
+    const auto fits = [&](i64 u) { return u128(u64(u * u)) * heightSquared <= limit; };
+    // The floating estimate is within a step of the largest u that fits; the exact
+    // test settles it.
+    i64 u = static_cast<i64>(static_cast<long double>(width) * std::sqrt(static_cast<long double>(rest)) /
+                             static_cast<long double>(height));
+    u = std::clamp<i64>(u, 0, width);
+    while (u > 0 && !fits(u)) --u;
+    while (u < width && fits(u + 1)) ++u;
+    return {CeilDiv(sumX - 1 - u, 2), FloorDiv(sumX - 1 + u, 2)};
+  }
+};
+
+// Pre-rendered text: Qt lays out and rasterises a label once, then every TextOut of
+// the same font and text only blends the stored coverage.
+struct LabelKey {
+  QString family;
+  int pixels = 0;
+  QString text;
+  bool operator==(const LabelKey&) const = default;
+};
+
+size_t qHash(const LabelKey& key, size_t seed = 0) { return qHashMulti(seed, key.family, key.pixels, key.text); }
+
+struct LabelMask {
+  QImage coverage;  // Format_Alpha8, 255 = fully text colour
+  int offsetX = 0;  // coverage's top-left corner relative to the text's top-left, pixels
+  int offsetY = 0;
+  int advance = 0;  // the text's box, pixels
+  int height = 0;
+};
+
+constexpr qsizetype kMaxCachedLabels = 256;  // the map shows a few dozen labels
+
+const LabelMask* FindLabel(const QString& family, int pixels, const QString& text) {
+  // One cache per thread, since fonts may be used by any thread drawing on images.
+  thread_local QHash<LabelKey, LabelMask> cache;
+  LabelKey key{family, pixels, text};
+  if (const auto it = cache.constFind(key); it != cache.constEnd()) return &it.value();
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return nullptr;
+
+  QFont font(family);
+  font.setPixelSize(pixels);
+  font.setStyleHint(QFont::SansSerif);  // fontconfig's sans stands in for a missing family
+  const QFontMetrics metrics(font);
+  LabelMask mask;
+  mask.advance = metrics.horizontalAdvance(text);
+  mask.height = metrics.height();
+  const int ascent = metrics.ascent();
+  // Glyphs may reach out of the advance box (overhangs); a pixel more for smoothing.
+  const QRect area = QRect(0, 0, mask.advance, mask.height)
+                         .united(metrics.boundingRect(text).translated(0, ascent))
+                         .adjusted(-1, -1, 1, 1);
+  QImage rendered(area.size(), QImage::Format_ARGB32_Premultiplied);
+  rendered.fill(Qt::transparent);
+  {
+    QPainter painter(&rendered);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QPoint(-area.left(), ascent - area.top()), text);
+  }
+  mask.coverage = rendered.convertToFormat(QImage::Format_Alpha8);
+  mask.offsetX = area.left();
+  mask.offsetY = area.top();
+
+  if (cache.size() >= kMaxCachedLabels) cache.clear();
+  return &cache.insert(std::move(key), std::move(mask)).value();
+}
+
+QRgb Blend(QRgb over, QRgb under, int alpha) {
+  const auto mix = [&](int a, int b) { return (a * alpha + b * (255 - alpha) + 127) / 255; };
+  return qRgb(mix(qRed(over), qRed(under)), mix(qGreen(over), qGreen(under)), mix(qBlue(over), qBlue(under)));
+}
+
+}  // namespace
+
+Canvas::Canvas(int width, int height)
+    : image_(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32) {
+  if (!image_.isNull()) image_.fill(ToRgb(0xFFFFFF));
+}
+
+void Canvas::SetPenColor(Color color) { penRgb_ = ToRgb(color); }
+void Canvas::SetPenStyle(PenStyle style) { penStyle_ = style; }
+
+void Canvas::SetBrushColor(Color color) {
+  brushRgb_ = ToRgb(color);
+  brushStyle_ = BrushStyle::Solid;
+}
+
+void Canvas::SetBrushStyle(BrushStyle style) { brushStyle_ = style; }
+void Canvas::SetFontName(const QString& name) { fontName_ = name; }
+
+void Canvas::SetFontSize(int points) {
+  // MulDiv(points, 96, 72): rounded, halves away from zero; the sign is dropped.
+  const i64 magnitude = points < 0 ? -i64{points} : i64{points};
+  const i64 pixels = (magnitude * 96 + 36) / 72;
+  fontPixels_ = int(std::clamp<i64>(pixels, 1, kMaxFontPixels));
+}
+
+void Canvas::SetFontColor(Color color) { fontRgb_ = ToRgb(color); }
+
+int Canvas::Width() const { return image_.width(); }
+int Canvas::Height() const { return image_.height(); }
+const QImage& Canvas::Image() const { return image_; }
+QImage Canvas::TakeImage() { return std::exchange(image_, QImage()); }
+
+// Dotted pen: within a row of an outline, a run of two or more pixels keeps the pixels
+// of even x and a run of a single pixel keeps it when y is even, so flat and steep parts
+// both come out as every other pixel; a line keeps every other pixel from its start.
+// The gaps take the brush colour when the brush is solid and stay untouched when clear.
+void Canvas::PaintRow(QRgb* row, i64 y, i64 left, i64 right, i64 fillLeft, i64 fillRight) {
+  const i64 lastX = i64{image_.width()} - 1;
+  const bool brushSolid = brushStyle_ == BrushStyle::Solid;
+  const auto outline = [&](i64 from, i64 to) {
+    const i64 a = std::max<i64>(from, 0);
+    const i64 b = std::min(to, lastX);
+    if (a > b) return;
+    if (penStyle_ == PenStyle::Solid) {
+      std::fill(row + a, row + b + 1, penRgb_);
+      return;
+    }
+    const bool single = from == to;
+    for (i64 x = a; x <= b; ++x) {
+      const bool dot = single ? (y & 1) == 0 : (x & 1) == 0;
+      if (dot) row[x] = penRgb_;
+      else if (brushSolid) row[x] = brushRgb_;
+    }
+  };
+  if (fillLeft > fillRight) {
+    outline(left, right);
+    return;
+  }
+  outline(left, fillLeft - 1);
+  if (brushSolid) {
+    const i64 a = std::max<i64>(fillLeft, 0);
+    const i64 b = std::min(fillRight, lastX);
+    if (a <= b) std::fill(row + a, row + b + 1, brushRgb_);
+  }
+  outline(fillRight + 1, right);
+}
+
+void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
+  i64 left = ClampCoordinate(x1), right = ClampCoordinate(x2);
+  i64 top = ClampCoordinate(y1), bottom = ClampCoordinate(y2);
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  --right;  // the right and bottom edges are not part of the box
+  --bottom;
+  if (left > right || top > bottom) return;
+
+  const i64 firstRow = std::max<i64>(top, 0);
+  const i64 lastRow = std::min<i64>(bottom, i64{image_.height()} - 1);
+  if (firstRow > lastRow || image_.width() == 0) return;
+  uchar* bits = image_.bits();
+  const qsizetype bytesPerLine = image_.bytesPerLine();
+  for (i64 y = firstRow; y <= lastRow; ++y) {
+    const bool edgeRow = y == top || y == bottom;
+    PaintRow(Row(bits, bytesPerLine, y), y, left, right, edgeRow ? right : left + 1, edgeRow ? left : right - 1);
+  }
+}
+
+void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
+  i64 left = ClampCoordinate(x1), right = ClampCoordinate(x2);
+  i64 top = ClampCoordinate(y1), bottom = ClampCoordinate(y2);
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  if (left == right || top == bottom) return;
+
+  const EllipseRows rows{left + right, top + bottom, right - left, bottom - top};
+  // Rows top..bottom-1 can hold pixels; only the visible ones are worked.
+  const i64 firstRow = std::max<i64>(top, 0);
+  const i64 lastRow = std::min<i64>(bottom - 1, i64{image_.height()} - 1);
+  if (firstRow > lastRow || image_.width() == 0) return;
+  uchar* bits = image_.bits();
+  const qsizetype bytesPerLine = image_.bytesPerLine();
+
+  Span above = rows.At(firstRow - 1);
+  Span here = rows.At(firstRow);
+  for (i64 y = firstRow; y <= lastRow; ++y) {
+    const Span below = rows.At(y + 1);
+    if (here.left <= here.right) {
+      // Inside pixels whose four neighbours are all inside take the brush.
+      const i64 fillLeft = std::max({here.left + 1, above.left, below.left});
+      const i64 fillRight = std::min({here.right - 1, above.right, below.right});
+      PaintRow(Row(bits, bytesPerLine, y), y, here.left, here.right, fillLeft, fillRight);
+    }
+    above = here;
+    here = below;
+  }
+}
+
+void Canvas::MoveTo(int x, int y) {
+  penX_ = ClampCoordinate(x);
+  penY_ = ClampCoordinate(y);
+}
+
+// Bresenham's line as a closed form: the i-th pixel along the major axis is k_i =
+// floor((2 i d + D) / (2 D)) pixels along the minor one (D, d the major and minor
+// lengths), the nearest pixel with halves away from the start. The visible range of i
+// follows from both axes before stepping, and the error term at its first pixel is
+// computed directly, so a clipped line has exactly the pixels of the whole one.
+void Canvas::LineTo(int x, int y) {
+  const i64 x0 = penX_, y0 = penY_;
+  penX_ = ClampCoordinate(x);
+  penY_ = ClampCoordinate(y);
+  const i64 dx = penX_ - x0, dy = penY_ - y0;
+  const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
+  const i64 major0 = xMajor ? x0 : y0, minor0 = xMajor ? y0 : x0;
+  const i64 majorDelta = xMajor ? dx : dy, minorDelta = xMajor ? dy : dx;
+  const i64 majorStep = majorDelta < 0 ? -1 : 1, minorStep = minorDelta < 0 ? -1 : 1;
+  // D and d are at most 2^31, so every product below stays under 2^64.
+  const u64 D = u64(majorDelta * majorStep);
+  const u64 d = u64(minorDelta * minorStep);
+  if (D == 0) return;  // the end pixel is left out, so a point draws nothing
+
+  const i64 majorSize = xMajor ? image_.width() : image_.height();
+  const i64 minorSize = xMajor ? image_.height() : image_.width();
+  if (majorSize == 0 || minorSize == 0) return;
+
+  // Steps n (0 <= n <= last) whose coordinate start + step*n lies in 0..size-1.
+  const auto visible = [](i64 start, i64 step, i64 size, i64 last, i64& first, i64& final) {
+    first = std::max<i64>(0, step > 0 ? -start : start - (size - 1));
+    final = std::min<i64>(last, step > 0 ? size - 1 - start : start);
+  };
+  i64 iFirst, iLast, kFirst, kLast;
+  visible(major0, majorStep, majorSize, i64(D) - 1, iFirst, iLast);
+  visible(minor0, minorStep, minorSize, i64(d), kFirst, kLast);
+  if (iFirst > iLast || kFirst > kLast) return;
+  if (d == 0) {
+    if (kFirst > 0) return;
+  } else {
+    // k_i >= K from i = ceil((2 D K - D) / (2 d)); k_i <= K up to floor((2 D (K+1) - D - 1) / (2 d)).
+    if (kFirst > 0) {
+      const u64 from = (2 * D * u64(kFirst) - D + 2 * d - 1) / (2 * d);
+      iFirst = std::max(iFirst, i64(from));
+    }
+    if (u64(kLast) < d) {
+      const u64 to = (2 * D * (u64(kLast) + 1) - D - 1) / (2 * d);
+      iLast = std::min(iLast, i64(to));
+    }
+    if (iFirst > iLast) return;
+  }
+
+  uchar* bits = image_.bits();
+  const qsizetype bytesPerLine = image_.bytesPerLine();
+  const bool dotted = penStyle_ == PenStyle::Dot;
+  const bool brushSolid = brushStyle_ == BrushStyle::Solid;
+  const u64 numerator = 2 * u64(iFirst) * d + D;
+  u64 k = numerator / (2 * D);
+  u64 error = numerator % (2 * D);
+  for (i64 i = iFirst; i <= iLast; ++i) {
+    const i64 major = major0 + majorStep * i;
+    const i64 minor = minor0 + minorStep * i64(k);
+    QRgb& pixel = xMajor ? Row(bits, bytesPerLine, minor)[major] : Row(bits, bytesPerLine, major)[minor];
+    if (!dotted || (i & 1) == 0) pixel = penRgb_;
+    else if (brushSolid) pixel = brushRgb_;
+    error += 2 * d;
+    if (error >= 2 * D) {
+      error -= 2 * D;
+      ++k;
+    }
+  }
+}
+
+void Canvas::TextOut(int x, int y, const QString& text) {
+  if (text.isEmpty() || image_.isNull()) return;
+  const LabelMask* label = FindLabel(fontName_, fontPixels_, text);
+  if (label == nullptr) return;
+  const i64 left = ClampCoordinate(x), top = ClampCoordinate(y);
+  const i64 width = image_.width(), height = image_.height();
+  uchar* bits = image_.bits();
+  const qsizetype bytesPerLine = image_.bytesPerLine();
+
+  if (brushStyle_ == BrushStyle::Solid) {
+    const i64 x1 = std::max<i64>(left, 0), x2 = std::min<i64>(left + label->advance, width);
+    const i64 y1 = std::max<i64>(top, 0), y2 = std::min<i64>(top + label->height, height);
+    for (i64 row = y1; row < y2 && x1 < x2; ++row) std::fill(Row(bits, bytesPerLine, row) + x1, Row(bits, bytesPerLine, row) + x2, brushRgb_);
+  }
+
+  const QImage& coverage = label->coverage;
+  const i64 maskLeft = left + label->offsetX, maskTop = top + label->offsetY;
+  const i64 c1 = std::max<i64>(0, -maskLeft), c2 = std::min<i64>(coverage.width(), width - maskLeft);
+  const i64 r1 = std::max<i64>(0, -maskTop), r2 = std::min<i64>(coverage.height(), height - maskTop);
+  for (i64 r = r1; r < r2; ++r) {
+    const uchar* alpha = coverage.constScanLine(int(r));
+    QRgb* row = Row(bits, bytesPerLine, maskTop + r);
+    for (i64 c = c1; c < c2; ++c) {
+      const int a = alpha[c];
+      if (a == 255) row[maskLeft + c] = fontRgb_;
+      else if (a != 0) row[maskLeft + c] = Blend(fontRgb_, row[maskLeft + c], a);
+    }
+  }
+}
+
+void Canvas::CopyRect(const QRect& target, const Canvas& source, const QRect& sourceRect) {
+  const i64 width = std::min(i64{target.right()} - target.left() + 1, i64{sourceRect.right()} - sourceRect.left() + 1);
+  const i64 height = std::min(i64{target.bottom()} - target.top() + 1, i64{sourceRect.bottom()} - sourceRect.top() + 1);
+  if (width <= 0 || height <= 0) return;
+  const i64 tx = target.left(), ty = target.top(), sx = sourceRect.left(), sy = sourceRect.top();
+  // Columns c and rows r of the copy that fall inside both images.
+  const i64 c1 = std::max({i64{0}, -sx, -tx});
+  const i64 c2 = std::min({width, i64{source.Width()} - sx, i64{Width()} - tx});
+  const i64 r1 = std::max({i64{0}, -sy, -ty});
+  const i64 r2 = std::min({height, i64{source.Height()} - sy, i64{Height()} - ty});
+  if (c1 >= c2 || r1 >= r2) return;
+
+  uchar* to = image_.bits();  // detaches first, so a shared source keeps its pixels
+  const uchar* from = source.image_.constBits();
+  const qsizetype toLine = image_.bytesPerLine(), fromLine = source.image_.bytesPerLine();
+  const size_t bytes = size_t(c2 - c1) * sizeof(QRgb);
+  // Copying within one image downwards must start at the bottom row.
+  const bool bottomUp = from == to && ty > sy;
+  for (i64 n = 0; n < r2 - r1; ++n) {
+    const i64 r = bottomUp ? r2 - 1 - n : r1 + n;
+    std::memmove(to + qsizetype(ty + r) * toLine + qsizetype(tx + c1) * qsizetype(sizeof(QRgb)),
+                 from + qsizetype(sy + r) * fromLine + qsizetype(sx + c1) * qsizetype(sizeof(QRgb)), bytes);
+  }
+}
+
+}  // namespace velmoran

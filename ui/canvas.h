@@ -2,6 +2,12 @@
 // bounding boxes exclude their right and bottom edges, LineTo leaves out its end
 // pixel, a clear brush draws no fill and no text background, a fresh canvas has a
 // black solid pen one pixel wide.
+//
+// Lines, rectangles and ellipses are rasterised here, straight into the image's scan
+// lines, clipped to the image before any pixel is stepped, so their cost follows the
+// visible pixels, not the coordinates. Coordinates beyond +-2^30 are clamped to it.
+// Text goes through Qt's font system and needs a QGuiApplication; without one it is
+// left out.
 #pragma once
 
 #include <QImage>
@@ -23,10 +29,12 @@ enum class BrushStyle { Solid, Clear };
 
 class Canvas {
  public:
-  Canvas(int width, int height);  // pixels; content undefined until drawn
+  // Pixels; the image starts white, with a black solid pen, a white solid brush and
+  // a black "Tahoma" font of 8 points.
+  Canvas(int width, int height);
 
   void SetPenColor(Color color);
-  void SetPenStyle(PenStyle style);
+  void SetPenStyle(PenStyle style);  // Dot: every other pixel of an outline or a line
   void SetBrushColor(Color color);  // also makes the brush solid
   void SetBrushStyle(BrushStyle style);
   void SetFontName(const QString& name);
@@ -39,6 +47,9 @@ class Canvas {
   void MoveTo(int x, int y);
   void LineTo(int x, int y);  // up to, not including, (x, y)
   void TextOut(int x, int y, const QString& text);  // top-left corner of the text at (x, y)
+  // Copies sourceRect of source onto target of this canvas, pixel for pixel (no
+  // stretching: when the sizes differ the smaller width and height are copied),
+  // clipped to both images. Source may be this canvas.
   void CopyRect(const QRect& target, const Canvas& source, const QRect& sourceRect);
 
   int Width() const;
@@ -47,7 +58,21 @@ class Canvas {
   QImage TakeImage();  // hands the picture over; the canvas is empty afterwards
 
  private:
-  // filled in by the implementation
+  // One row of a filled shape: pixels left..right, of which fillLeft..fillRight (none
+  // when fillLeft > fillRight) take the brush and the rest the pen.
+  void PaintRow(QRgb* row, std::int64_t y, std::int64_t left, std::int64_t right,
+                std::int64_t fillLeft, std::int64_t fillRight);
+
+  QImage image_;
+  QRgb penRgb_ = ToRgb(0x000000);
+  PenStyle penStyle_ = PenStyle::Solid;
+  QRgb brushRgb_ = ToRgb(0xFFFFFF);
+  BrushStyle brushStyle_ = BrushStyle::Solid;
+  QString fontName_ = QStringLiteral("Tahoma");
+  int fontPixels_ = 11;  // 8 points at 96 dots per inch
+  QRgb fontRgb_ = ToRgb(0x000000);
+  int penX_ = 0;  // current point of MoveTo and LineTo, pixels
+  int penY_ = 0;
 };
 
 }  // namespace velmoran
