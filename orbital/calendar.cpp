@@ -1,1 +1,113 @@
-// (being written)
+// Calendar dates as three integers: Julian Days and one-day steps.
+#include "orbital/calendar.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace orbital {
+namespace {
+
+// First Gregorian date, as year*10000 + month*100 + day.
+constexpr std::int64_t kGregorianStart = 15821015;
+
+// Days of the Julian calendar before the date, counted from the offsets below.
+constexpr long double kDaysPerJulianYear = 365.25L;
+// Days per month in the shifted year that starts in March.
+constexpr long double kDaysPerShiftedMonth = 30.6001L;
+// The Julian Day counts from noon; 0 h UT is half a day earlier, and the
+// count used here is one hour less again.
+constexpr long double kOneHour = 1.0L / 24.0L;
+
+// Integer part, cut toward zero.
+long double Int(long double x) { return std::trunc(x); }
+
+// Gregorian leap year, tested as the rule is usually stated: divisible by 4,
+// turned round for centuries not divisible by 400.
+bool IsLeapYear(int year) {
+  bool leap = year % 4 == 0;
+  if (year % 100 == 0 && year % 400 != 0) leap = !leap;
+  return leap;
+}
+
+// Year plus or minus one that wraps at the ends of int instead of overflowing.
+int WrappedYear(int year, int step) {
+  return static_cast<int>(static_cast<unsigned>(year) + static_cast<unsigned>(step));
+}
+
+}  // namespace
+
+double JulianDay(int year, int month, int day) {
+  // 64-bit so that no int input overflows: |year*10000| < 2^45.
+  const std::int64_t dateKey =
+      std::int64_t{year} * 10000 + std::int64_t{month} * 100 + std::int64_t{day};
+
+  // The year is counted from March so that February's length comes last.
+  std::int64_t shiftedYear;
+  std::int64_t shiftedMonth;
+  if (month > 2) {
+    shiftedYear = std::int64_t{year} + 4712;
+    shiftedMonth = std::int64_t{month} + 1;
+  } else {
+    shiftedYear = std::int64_t{year} + 4711;
+    shiftedMonth = std::int64_t{month} + 13;
+  }
+
+  // Offset of the calendar in use against the Julian count, days.
+  double calendarOffset = -63.5;
+  if (dateKey >= kGregorianStart) {
+    const double centuries = static_cast<double>(Int((shiftedYear + 88) / 100.0L));
+    calendarOffset = static_cast<double>(-63.5L + 38.0L - centuries + Int(0.25L * centuries));
+  }
+
+  return static_cast<double>(Int(kDaysPerJulianYear * shiftedYear) +
+                             Int(kDaysPerShiftedMonth * shiftedMonth) + day + calendarOffset -
+                             kOneHour);
+}
+
+void RollDate(int& day, int& month, int& year) {
+  // Past the end of a month of 31 days.
+  if (day == 32 && (month == 1 || month == 3 || month == 5 || month == 7 || month == 8 ||
+                    month == 10 || month == 12)) {
+    month += 1;
+    day = 1;
+  }
+  // Past the end of a month of 30 days.
+  if (day == 31 && (month == 4 || month == 6 || month == 9 || month == 11)) {
+    month += 1;
+    day = 1;
+  }
+  // Past the end of February.
+  if (month == 2 && day == (IsLeapYear(year) ? 30 : 29)) {
+    month = 3;
+    day = 1;
+  }
+  // Past the end of December.
+  if (month == 13) {
+    year = WrappedYear(year, +1);
+    month = 1;
+  }
+  // Before the start of a month that follows one of 31 days.
+  if (day == 0 && (month == 1 || month == 2 || month == 4 || month == 6 || month == 8 ||
+                   month == 9 || month == 11)) {
+    month -= 1;
+    day = 31;
+  }
+  // Before the start of a month that follows one of 30 days.
+  if (day == 0 && (month == 5 || month == 7 || month == 10 || month == 12)) {
+    month -= 1;
+    day = 30;
+  }
+  // Before the start of March.
+  if (month == 3 && day == 0) {
+    month = 2;
+    day = IsLeapYear(year) ? 29 : 28;
+  }
+  // Before the start of January.
+  if (month == 0) {
+    year = WrappedYear(year, -1);
+    month = 12;
+    day = 31;
+  }
+}
+
+}  // namespace orbital
