@@ -103,6 +103,7 @@ const LabelMask* FindLabel(const QString& family, int pixels, const QString& tex
   QFont font(family);
   font.setPixelSize(pixels);
   font.setStyleHint(QFont::SansSerif);  // fontconfig's sans stands in for a missing family
+  font.setHintingPreference(QFont::PreferFullHinting);  // crisp stems at small sizes
   const QFontMetrics metrics(font);
   LabelMask mask;
   mask.advance = metrics.horizontalAdvance(text);
@@ -216,7 +217,8 @@ void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
   const qsizetype bytesPerLine = image_.bytesPerLine();
   for (i64 y = firstRow; y <= lastRow; ++y) {
     const bool edgeRow = y == top || y == bottom;
-    PaintRow(Row(bits, bytesPerLine, y), y, left, right, edgeRow ? right : left + 1, edgeRow ? left : right - 1);
+    // The top and bottom rows are all outline: their fill range left+1..left is empty.
+    PaintRow(Row(bits, bytesPerLine, y), y, left, right, left + 1, edgeRow ? left : right - 1);
   }
 }
 
