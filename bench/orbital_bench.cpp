@@ -17,14 +17,14 @@ namespace {
 using velmoran::bench::AllocationCount;
 using velmoran::bench::ReportAllocationsPerIteration;
 
-constexpr std::string_view kPlanets[] = {"Merkur", "Venus",  "Erde",   "Mars",
+constexpr std::string_view kPlanets[] = {"Merkur",  "Venus",  "Erde",   "Mars",
                                          "Jupiter", "Saturn", "Uranus", "Neptun"};
 
 // Dates as the window's fields give them, a few per calendar and branch.
 struct Date {
   int year, month, day;
 };
-constexpr Date kDates[] = {{2024, 3, 1},  {2023, 12, 31}, {1582, 10, 4}, {1900, 2, 28},
+constexpr Date kDates[] = {{2024, 3, 1},  {2023, 12, 31}, {1582, 10, 4},  {1900, 2, 28},
                            {2100, 1, 15}, {-500, 7, 4},   {1066, 10, 14}, {2000, 1, 1}};
 
 void BM_JulianDay(benchmark::State& state) {
@@ -57,9 +57,9 @@ BENCHMARK(BM_RollDate);
 struct Orbit {
   double M, e;
 };
-constexpr Orbit kOrbits[] = {{3.0507, 0.205632}, {0.8799, 0.00677188}, {6.2401, 0.01670862},
-                             {0.3381, 0.09340062}, {0.3494, 0.048495},  {5.5331, 0.055509},
-                             {2.4618, 0.046296},  {4.4719, 0.008988}};
+constexpr Orbit kOrbits[] = {{3.0507, 0.205632},   {0.8799, 0.00677188}, {6.2401, 0.01670862},
+                             {0.3381, 0.09340062}, {0.3494, 0.048495},   {5.5331, 0.055509},
+                             {2.4618, 0.046296},   {4.4719, 0.008988}};
 
 void BM_SolveKepler(benchmark::State& state) {
   const std::int64_t allocationsBefore = AllocationCount();

@@ -95,8 +95,8 @@ TEST(JulianDay, CountsMonthsAndDaysOutsideTheCalendarOnLinearly) {
 // Far outside any calendar the count still comes out finite and sound: a
 // year is 365 or 366 days long even where year*10000 would overflow an int.
 TEST(JulianDay, IsFiniteAndSoundForExtremeIntegers) {
-  const int extremes[] = {INT_MIN, INT_MIN + 1, -214749, -1, 0, 1, 2, 3, 13, 214748, INT_MAX - 1,
-                          INT_MAX};
+  const int extremes[] = {INT_MIN, INT_MIN + 1, -214749, -1,     0,           1,
+                          2,       3,           13,      214748, INT_MAX - 1, INT_MAX};
   for (int year : extremes) {
     for (int month : extremes) {
       for (int day : extremes) {
@@ -151,8 +151,8 @@ TEST(RollDate, KnowsGregorianLeapYearsForEveryYear) {
     int year;
     bool leap;
   } const rows[] = {
-      {2000, true},  {2024, true},  {0, true},      {-4, true},    {-400, true},
-      {1600, true},  {1500, false}, {1900, false},  {2023, false}, {2100, false},
+      {2000, true},  {2024, true},  {0, true},       {-4, true},       {-400, true},
+      {1600, true},  {1500, false}, {1900, false},   {2023, false},    {2100, false},
       {-100, false}, {-1, false},   {INT_MIN, true}, {INT_MAX, false},
   };
   for (const Row& row : rows) {
@@ -226,8 +226,8 @@ TEST(RollDate, PartsFromTheJulianCalendarOnlyWhereTheCalendarsDiffer) {
   while (!(date == Date{31, 12, 1582})) {
     const Date next = Rolled(date, +1);
     const double days = JulianDayOf(next) - JulianDayOf(date);
-    const bool julianOnlyLeapDay = date.day == 28 && date.month == 2 && date.year % 100 == 0 &&
-                                   date.year % 400 != 0;
+    const bool julianOnlyLeapDay =
+        date.day == 28 && date.month == 2 && date.year % 100 == 0 && date.year % 400 != 0;
     const bool acrossTheSwitch = date == Date{14, 10, 1582};
     const double expected = julianOnlyLeapDay ? 2.0 : acrossTheSwitch ? -9.0 : 1.0;
     ASSERT_NEAR(days, expected, kDayTolerance) << ToText(date) << " -> " << ToText(next);
@@ -248,8 +248,10 @@ TEST(RollDate, RetracesItsStepsAcrossYearZeroAnd1582) {
     Date start;
     int days;  // in the 802 years from the start
   } const rows[] = {
-      {{1, 1, -401}, 802 * 365 + 195},  // -400 .. 400: 201 years divisible by 4, 6 centuries common
-      {{1, 1, 1581}, 802 * 365 + 194},  // 1584 .. 2380: 200 years divisible by 4, 6 centuries common
+      // -400 .. 400: 201 years divisible by 4, 6 of them common centuries.
+      {{1, 1, -401}, 802 * 365 + 195},
+      // 1584 .. 2380: 200 years divisible by 4, 6 of them common centuries.
+      {{1, 1, 1581}, 802 * 365 + 194},
   };
   for (const Row& row : rows) {
     const Date start = row.start;

@@ -14,12 +14,12 @@ constexpr long double kPi = 3.141592653589793238462643383279502884L;
 constexpr long double kRadiansPerDegree = kPi / 180.0L;
 constexpr long double kDegreesPerRadian = 180.0L / kPi;
 
-constexpr long double kJ2000 = 2451545.0L;             // Julian Day of J2000.0
+constexpr long double kJ2000 = 2451545.0L;  // Julian Day of J2000.0
 constexpr long double kDaysPerJulianCentury = 36525.0L;
 constexpr long double kDaysPerJulianYear = 365.25L;
-constexpr long double kPrecessionPerYear = 0.01396L;   // degrees per Julian year
+constexpr long double kPrecessionPerYear = 0.01396L;  // degrees per Julian year
 
-constexpr long double kKeplerTolerance = 1e-7L;        // radians
+constexpr long double kKeplerTolerance = 1e-7L;  // radians
 constexpr int kKeplerMaxIterates = 39;
 
 bool IsOneOf(std::string_view name, std::initializer_list<std::string_view> names) {
@@ -59,14 +59,14 @@ double HeliocentricLongitude(std::string_view name, double JD) {
 
   // True anomaly from the eccentric anomaly; the principal arctangent keeps it in -pi..pi.
   const long double halfE = static_cast<long double>(E) / 2.0L;
-  const double trueAnomaly = static_cast<double>(
-      2.0L * std::atan(std::sqrt(std::fabs((1.0L + e) / (1.0L - e))) * std::sin(halfE) /
-                       std::cos(halfE)));  // radians
+  const double trueAnomaly =
+      static_cast<double>(2.0L * std::atan(std::sqrt(std::fabs((1.0L + e) / (1.0L - e))) *
+                                           std::sin(halfE) / std::cos(halfE)));  // radians
   const double trueAnomalyDegrees = static_cast<double>(trueAnomaly * kDegreesPerRadian);
 
   // Argument of latitude, projected onto the ecliptic.
-  const double latitudeArgumentDegrees = static_cast<double>(
-      static_cast<long double>(trueAnomalyDegrees) + perihelion - node);
+  const double latitudeArgumentDegrees =
+      static_cast<double>(static_cast<long double>(trueAnomalyDegrees) + perihelion - node);
   const double latitudeArgument = static_cast<double>(latitudeArgumentDegrees * kRadiansPerDegree);
   const double inclination = static_cast<double>(i * kRadiansPerDegree);
   const long double cosLatitudeArgument = std::cos(static_cast<long double>(latitudeArgument));

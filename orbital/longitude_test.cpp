@@ -12,8 +12,8 @@ constexpr double kJ2000 = 2451545.0;  // Julian Day of J2000.0
 
 // Worked figures are given to four or six decimals of a degree; the
 // independent evaluation below agrees to about 1e-12 degrees.
-constexpr double kFourDecimals = 5e-5;     // degrees
-constexpr double kSixDecimals = 5e-7;      // degrees
+constexpr double kFourDecimals = 5e-5;        // degrees
+constexpr double kSixDecimals = 5e-7;         // degrees
 constexpr double kReferenceTolerance = 1e-9;  // degrees
 constexpr double kAnomalyTolerance = 1e-13;   // radians, between two evaluations of one iterate
 
@@ -105,16 +105,22 @@ TEST(HeliocentricLongitude, AddsTheCorrectionForTheGiantPlanets) {
     double jd;
     double longitude;  // degrees
   } const rows[] = {
-      {"Jupiter", kJ2000, 36.2986484983},    {"Saturn", kJ2000, 45.7231326913},
-      {"Uranus", kJ2000, 316.4171408630},    {"Neptun", kJ2000, 303.9271934991},
-      {"Jupiter", 2438000.5, 346.421216043169}, {"Saturn", 2438000.5, 312.459652282394},
-      {"Uranus", 2438000.5, 152.634439044190},  {"Neptun", 2438000.5, 223.983104075415},
+      {"Jupiter", kJ2000, 36.2986484983},
+      {"Saturn", kJ2000, 45.7231326913},
+      {"Uranus", kJ2000, 316.4171408630},
+      {"Neptun", kJ2000, 303.9271934991},
+      {"Jupiter", 2438000.5, 346.421216043169},
+      {"Saturn", 2438000.5, 312.459652282394},
+      {"Uranus", 2438000.5, 152.634439044190},
+      {"Neptun", 2438000.5, 223.983104075415},
       {"Jupiter", 2460310.5 - 1.0 / 24, 45.660040640893},
       {"Saturn", 2460310.5 - 1.0 / 24, 337.258105989260},
       {"Uranus", 2460310.5 - 1.0 / 24, 51.585759006911},
       {"Neptun", 2460310.5 - 1.0 / 24, 356.457447939989},
-      {"Jupiter", 2305447.5, 139.534622661200}, {"Saturn", 2305447.5, 207.422437943234},
-      {"Uranus", 2305447.5, 35.714175486543},   {"Neptun", 2305447.5, 151.908167070425},
+      {"Jupiter", 2305447.5, 139.534622661200},
+      {"Saturn", 2305447.5, 207.422437943234},
+      {"Uranus", 2305447.5, 35.714175486543},
+      {"Neptun", 2305447.5, 151.908167070425},
   };
   for (const Row& row : rows) {
     EXPECT_NEAR(HeliocentricLongitude(row.name, row.jd), row.longitude, kReferenceTolerance)
@@ -141,7 +147,8 @@ TEST(HeliocentricLongitude, RunsPast360ForGiantsWithANodeBeyond90) {
     int drops = 0;
     double previous = HeliocentricLongitude(row.name, kJ2000);
     for (int step = 1; step <= 2000; ++step) {
-      const double longitude = HeliocentricLongitude(row.name, kJ2000 + row.periodDays * step / 2000);
+      const double longitude =
+          HeliocentricLongitude(row.name, kJ2000 + row.periodDays * step / 2000);
       ASSERT_TRUE(longitude >= row.node - 90.0 - kMargin && longitude <= row.node + 270.0 + kMargin)
           << row.name << " step " << step << ": " << longitude;
       if (longitude < previous - 180.0) ++drops;
@@ -184,7 +191,8 @@ TEST(HeliocentricLongitude, GivesOnlyThePrecessionTermForPluto) {
 
 // Far from J2000.0 the elements drift, yet every planet still gets a finite value.
 TEST(HeliocentricLongitude, StaysFiniteOverTenThousandYears) {
-  const char* names[] = {"Merkur", "Venus", "Erde", "Mars", "Jupiter", "Saturn", "Uranus", "Neptun"};
+  const char* names[] = {"Merkur",  "Venus",  "Erde",   "Mars",
+                         "Jupiter", "Saturn", "Uranus", "Neptun"};
   for (const char* name : names) {
     for (double jd = kJ2000 - 1826250.0; jd <= kJ2000 + 1826250.0; jd += 997.3) {
       ASSERT_TRUE(std::isfinite(HeliocentricLongitude(name, jd))) << name << " at JD " << jd;

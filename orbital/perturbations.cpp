@@ -24,7 +24,7 @@ constexpr std::string_view kPlanets[4] = {"Jupiter", "Saturn", "Uranus", "Neptun
 
 // clang-format off
 constexpr Term kTerms[] = {
-// multiple wave         Jupiter  Saturn   Uranus   Neptun   (arcminutes)
+//  k  wave              Jupiter   Saturn   Uranus   Neptun   (arcminutes)
   { 0, Wave::kConstant, {  +3.0L,   -8.4L,  -46.5L,  +32.4L}},
   { 1, Wave::kSine,     {  +5.3L,  -14.0L,   +6.7L,   -2.4L}},
   { 1, Wave::kCosine,   {  -0.3L,   -2.5L,   -3.1L,   +0.5L}},

@@ -10,8 +10,8 @@ namespace {
 // Coefficients are tenths of an arcminute; sines of whole turns leave ~1e-14.
 constexpr double kArcminuteTolerance = 1e-9;  // arcminutes
 
-constexpr double kAngleZeroJD = 2438000.5;    // a = 0
-constexpr double kQuarterTurnDays = 4800.0;   // a grows by pi/2
+constexpr double kAngleZeroJD = 2438000.5;   // a = 0
+constexpr double kQuarterTurnDays = 4800.0;  // a grows by pi/2
 
 double CorrectionOf(const char* name, double jd) {
   double correction = 1e300;  // must be overwritten
@@ -59,8 +59,8 @@ TEST(OuterPlanetPerturbations, RepeatAfter19200Days) {
 
 // Only the four exact names select a series; any other leaves the variable alone.
 TEST(OuterPlanetPerturbations, WriteNothingForAnyOtherName) {
-  const char* names[] = {"Mars", "Pluto", "jupiter", "SATURN", "Uranus ", " Neptun", "Neptune",
-                         "Erde", ""};
+  const char* names[] = {"Mars",    "Pluto",   "jupiter", "SATURN", "Uranus ",
+                         " Neptun", "Neptune", "Erde",    ""};
   for (const char* name : names) {
     double correction = -123.25;
     OuterPlanetPerturbations(name, 2451545.0, correction);

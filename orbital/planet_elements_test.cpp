@@ -54,16 +54,16 @@ TEST(PlanetElements, AreTheConstantTermsAtJ2000) {
 TEST(PlanetElements, ReduceTheMeanAnomalyInto0To360) {
   struct Row {
     const char* name;
-    double T;             // Julian centuries
-    double meanAnomaly;   // degrees
+    double T;            // Julian centuries
+    double meanAnomaly;  // degrees
   } const rows[] = {
-      {"Erde", -0.01, 357.538597},  // -2.461403 before reduction
-      {"Erde", 1.0, 356.5794},      // 36356.5794 before reduction
-      {"Erde", -1.0, 358.4788},     // -35641.5212: +99 turns, then +360
-      {"Jupiter", 1.0, 174.71035},  // 3054.71035: -8 turns
-      {"Jupiter", -1.0, 225.33005}, // -3014.66995: +8 turns, then +360
-      {"Merkur", 0.5, 31.05265},    // 74911.05265: -208 turns
-      {"Neptun", 10.0, 280.7954},   // 2440.7954: -6 turns
+      {"Erde", -0.01, 357.538597},   // -2.461403 before reduction
+      {"Erde", 1.0, 356.5794},       // 36356.5794 before reduction
+      {"Erde", -1.0, 358.4788},      // -35641.5212: +99 turns, then +360
+      {"Jupiter", 1.0, 174.71035},   // 3054.71035: -8 turns
+      {"Jupiter", -1.0, 225.33005},  // -3014.66995: +8 turns, then +360
+      {"Merkur", 0.5, 31.05265},     // 74911.05265: -208 turns
+      {"Neptun", 10.0, 280.7954},    // 2440.7954: -6 turns
   };
   for (const Row& row : rows) {
     EXPECT_NEAR(ElementsOf(row.name, row.T).M, row.meanAnomaly, kDegreeTolerance)
@@ -77,14 +77,14 @@ TEST(PlanetElements, ReduceTheMeanAnomalyInto0To360) {
 TEST(PlanetElements, ReduceExactMultiplesOf360ToZero) {
   struct Row {
     const char* name;
-    double T;               // Julian centuries
-    double beforeReduction; // degrees, for the message only
+    double T;                // Julian centuries
+    double beforeReduction;  // degrees, for the message only
   } const rows[] = {
-      {"Jupiter", 0.11203114097167383, 360.0},  {"Jupiter", -0.12522537103170153, -360.0},
-      {"Jupiter", 0.23065939697336152, 720.0},  {"Jupiter", -0.24385362703338923, -720.0},
-      {"Jupiter", 1.179685444986863, 3600.0},   {"Erde", 6.8637921817620053e-05, 360.0},
-      {"Erde", -0.019931889703212531, -360.0},  {"Erde", 0.010068901734332697, 720.0},
-      {"Erde", -0.029932153515727609, -720.0},  {"Erde", 0.09007101223445331, 3600.0},
+      {"Jupiter", 0.11203114097167383, 360.0}, {"Jupiter", -0.12522537103170153, -360.0},
+      {"Jupiter", 0.23065939697336152, 720.0}, {"Jupiter", -0.24385362703338923, -720.0},
+      {"Jupiter", 1.179685444986863, 3600.0},  {"Erde", 6.8637921817620053e-05, 360.0},
+      {"Erde", -0.019931889703212531, -360.0}, {"Erde", 0.010068901734332697, 720.0},
+      {"Erde", -0.029932153515727609, -720.0}, {"Erde", 0.09007101223445331, 3600.0},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(ElementsOf(row.name, row.T).M, 0.0) << row.name << " at " << row.beforeReduction;
@@ -93,7 +93,7 @@ TEST(PlanetElements, ReduceExactMultiplesOf360ToZero) {
 
 TEST(PlanetElements, ReturnNodePerihelionAndEccentricityAsComputed) {
   const Elements venus = ElementsOf("Venus", 200.0);
-  EXPECT_NEAR(venus.e, -0.00278132, kRatioTolerance);         // negative far from J2000.0
+  EXPECT_NEAR(venus.e, -0.00278132, kRatioTolerance);           // negative far from J2000.0
   EXPECT_NEAR(venus.perihelion, 412.007467, kDegreeTolerance);  // beyond 360
   EXPECT_NEAR(venus.node, 256.903720, kDegreeTolerance);
 
@@ -107,7 +107,8 @@ TEST(PlanetElements, ReturnNodePerihelionAndEccentricityAsComputed) {
 // the mean anomaly stays within 0..360 (360 itself only for a value a hair
 // below 0 that rounds up when 360 is added).
 TEST(PlanetElements, StayFiniteWithTheMeanAnomalyInRange) {
-  const char* names[] = {"Merkur", "Venus", "Erde", "Mars", "Jupiter", "Saturn", "Uranus", "Neptun"};
+  const char* names[] = {"Merkur",  "Venus",  "Erde",   "Mars",
+                         "Jupiter", "Saturn", "Uranus", "Neptun"};
   for (const char* name : names) {
     for (double T = -100.0; T <= 100.0; T += 0.0731) {
       const Elements el = ElementsOf(name, T);
