@@ -7,6 +7,9 @@
 
 namespace velmoran {
 
+// Lines per body: the name, then its five values.
+inline constexpr qsizetype kLinesPerBody = 6;
+
 // The 192 lines: per body its name, longitude of perihelion (degrees), semi-major
 // axis (AU), eccentricity, perihelion passage (decimal year) and period (years).
 const QStringList& BodyCatalogue();

@@ -1,1 +1,164 @@
-// (being written)
+#include "ui/markers.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string_view>
+#include <utility>
+
+#include "orbital/orbital.h"
+#include "ui/conversions.h"
+
+namespace velmoran {
+
+namespace {
+
+constexpr long double kDaysPerYear = 365.25L;  // Julian year, days
+constexpr long double kDaysPerMonth = 30.0L;   // of the perihelion date's rough calendar
+constexpr long double kDegreesPerTurn = 360.0L;
+constexpr qsizetype kMaxLabelLength = 255;     // characters after the first blank
+
+// Trunc into the 32-bit range; NaN as 0, so every value is a year JulianDay takes.
+int TruncToInt(long double x) {
+  if (std::isnan(x)) return 0;
+  constexpr long double kLow = std::numeric_limits<std::int32_t>::min();
+  constexpr long double kHigh = std::numeric_limits<std::int32_t>::max();
+  if (x <= kLow) return std::numeric_limits<std::int32_t>::min();
+  if (x >= kHigh) return std::numeric_limits<std::int32_t>::max();
+  return static_cast<int>(std::trunc(x));
+}
+
+int ClampToPixel(std::int64_t v) {
+  constexpr std::int64_t kLimit = std::int64_t{1} << 30;
+  return static_cast<int>(v < -kLimit ? -kLimit : (v > kLimit ? kLimit : v));
+}
+
+MarkerPlacement Place(MarkerKind kind, QPoint centre, QString label) {
+  MarkerPlacement placement;
+  placement.kind = kind;
+  placement.centre = centre;
+  // Centre and offsets stay within ±(2^30 + 6), far inside int.
+  const int x = centre.x(), y = centre.y();
+  if (kind == MarkerKind::Planet) {
+    placement.boxLeft = x - 3, placement.boxTop = y - 3, placement.boxRight = x + 4, placement.boxBottom = y + 4;
+  } else {
+    placement.boxLeft = x - 4, placement.boxTop = y - 4, placement.boxRight = x + 4, placement.boxBottom = y + 4;
+  }
+  placement.labelAt = QPoint(x - 6, y + 4);
+  placement.label = std::move(label);
+  return placement;
+}
+
+// The planet theory takes the name as bytes; ASCII names go through a buffer on the stack.
+double PlanetLongitude(const QString& name, double jd) {
+  std::array<char, 32> ascii{};
+  bool isAscii = name.size() <= qsizetype(ascii.size());
+  for (qsizetype k = 0; isAscii && k < name.size(); ++k) {
+    const char16_t c = name[k].unicode();
+    if (c > 0x7F) isAscii = false;
+    else ascii[size_t(k)] = char(c);
+  }
+  if (isAscii) return orbital::HeliocentricLongitude(std::string_view(ascii.data(), size_t(name.size())), jd);
+  const QByteArray utf8 = name.toUtf8();
+  return orbital::HeliocentricLongitude(std::string_view(utf8.constData(), size_t(utf8.size())), jd);
+}
+
+bool ContainsPluto(const QString& name) { return name.contains(QLatin1StringView("Pluto"), Qt::CaseSensitive); }
+
+bool IsSmallBodyInitial(const QString& name) {
+  if (name.isEmpty()) return false;
+  const QChar c = name.front();
+  return c == QLatin1Char('K') || c == QLatin1Char('A') || c == QLatin1Char('P');
+}
+
+}  // namespace
+
+double PerihelionJulianDay(double perihelionYear) {
+  const long double t = perihelionYear;
+  const int year = TruncToInt(t);
+  const double daysIntoYear = double((t - std::trunc(t)) * kDaysPerYear);  // d, sign of T
+  const long double months = daysIntoYear / kDaysPerMonth;
+  // |d / 30| stays below 12.2 for every finite T; RoundToPixel only guards the others.
+  const int month = RoundToPixel(months);
+  const int day = RoundToPixel((months - std::trunc(months)) * kDaysPerMonth);
+  return orbital::JulianDay(year, month, day);
+}
+
+std::optional<double> MeanAnomaly(double jd, double jdPerihelion, double periodYears) {
+  const double m = double((static_cast<long double>(jd) - jdPerihelion) * kDegreesPerTurn / kDaysPerYear / periodYears);
+  if (!std::isfinite(m)) return std::nullopt;
+  return m;
+}
+
+double ReduceLongitude(double degrees) {
+  if (!(degrees > 360.0)) return degrees;
+  // fmod is exact, as whole subtractions of 360 would be; a whole number of turns ends on 360.
+  const double rest = std::fmod(degrees, 360.0);
+  return rest == 0.0 ? 360.0 : rest;
+}
+
+QString SmallBodyLabel(const QString& name) {
+  const qsizetype blank = name.indexOf(QLatin1Char(' '));
+  if (blank < 0) return name;
+  return name.mid(blank + 1, kMaxLabelLength);
+}
+
+MarkerPlacement PlacePlanet(const QString& name, const BodyOrbit& orbit, const MapFrame& frame, double jd) {
+  const double longitude = PlanetLongitude(name, jd);  // L, degrees, not reduced
+  const double r = OrbitRadiusAt(orbit, frame.mapScale, static_cast<long double>(longitude) - orbit.perihelionLongitude);
+  return Place(MarkerKind::Planet, ScreenPointAt(frame, longitude, r), name);
+}
+
+std::optional<MarkerPlacement> PlacePluto(const BodyOrbit& orbit, const MapFrame& frame, double jd) {
+  const std::optional<double> m = MeanAnomaly(jd, PerihelionJulianDay(orbit.perihelionYear), orbit.periodYears);
+  if (!m) return std::nullopt;
+  const double longitude = ReduceLongitude(double(static_cast<long double>(*m) + orbit.perihelionLongitude));
+  const double r = OrbitRadiusAt(orbit, frame.mapScale, static_cast<long double>(longitude) - orbit.perihelionLongitude);
+  static const QString kLabel = QStringLiteral("Pluto");
+  return Place(MarkerKind::Pluto, ScreenPointAt(frame, longitude, r), kLabel);
+}
+
+std::optional<MarkerPlacement> PlaceSmallBody(const QString& name, const BodyOrbit& orbit, const MapFrame& frame,
+                                              double jd) {
+  const std::optional<double> m = MeanAnomaly(jd, PerihelionJulianDay(orbit.perihelionYear), orbit.periodYears);
+  if (!m) return std::nullopt;
+  const long double varpi = orbit.perihelionLongitude;
+
+  // The drawn ellipse's centre on the screen, midway between perihelion and aphelion pixels.
+  const QPoint perihelion = ScreenPointAt(frame, varpi, OrbitRadiusAt(orbit, frame.mapScale, 0.0L));
+  const QPoint aphelion = ScreenPointAt(frame, varpi + 180.0L, OrbitRadiusAt(orbit, frame.mapScale, 180.0L));
+  const std::int64_t centreX = (std::int64_t{perihelion.x()} + aphelion.x()) / 2;  // toward zero
+  const std::int64_t centreY = (std::int64_t{perihelion.y()} + aphelion.y()) / 2;
+
+  // The point opposite, as seen from the Sun, mirrored through the centre onto the
+  // point seen from the empty focus.
+  const double longitude = ReduceLongitude(double(static_cast<long double>(*m) + (varpi + 180.0L)));
+  const double r = OrbitRadiusAt(orbit, frame.mapScale, static_cast<long double>(longitude) - varpi);
+  const QPoint opposite = ScreenPointAt(frame, longitude, r);
+  const QPoint centre(ClampToPixel(2 * centreX - opposite.x()), ClampToPixel(2 * centreY - opposite.y()));
+  return Place(MarkerKind::SmallBody, centre, SmallBodyLabel(name));
+}
+
+BodyMarkers PlaceMarkers(const QString& name, const BodyOrbit& orbit, const MapFrame& frame, double jd) {
+  BodyMarkers out;
+  const bool smallBodyInitial = IsSmallBodyInitial(name);
+  const bool pluto = ContainsPluto(name);
+  if (!smallBodyInitial) out.markers[size_t(out.count++)] = PlacePlanet(name, orbit, frame, jd);
+  if (pluto) {
+    if (auto placed = PlacePluto(orbit, frame, jd)) out.markers[size_t(out.count++)] = std::move(*placed);
+  }
+  if (smallBodyInitial && !pluto) {
+    if (auto placed = PlaceSmallBody(name, orbit, frame, jd)) out.markers[size_t(out.count++)] = std::move(*placed);
+  }
+  return out;
+}
+
+void DrawMarker(Canvas& canvas, const MarkerPlacement& placement) {
+  if (placement.kind != MarkerKind::Planet) canvas.SetBrushStyle(BrushStyle::Solid);
+  canvas.Ellipse(placement.boxLeft, placement.boxTop, placement.boxRight, placement.boxBottom);
+  canvas.SetBrushStyle(BrushStyle::Clear);
+  canvas.TextOut(placement.labelAt.x(), placement.labelAt.y(), placement.label);
+}
+
+}  // namespace velmoran

@@ -4,8 +4,10 @@
 
 #include <QImage>
 #include <QList>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "ui/canvas.h"
 
@@ -42,5 +44,48 @@ struct MapPicture {
 };
 
 MapPicture ComposeMap(const MapInputs& inputs);
+
+// π/180 in extended precision: degrees times this are radians.
+inline constexpr long double kRadiansPerDegree = 3.14159265358979323846264338327950288L / 180.0L;
+
+// One body's ellipse as its catalogue gives it, and the semi-latus rectum derived from it.
+struct BodyOrbit {
+  double perihelionLongitude = 0.0;  // ϖ, degrees
+  double semiMajorAxis = 0.0;        // a, astronomical units
+  double eccentricity = 0.0;         // e, none
+  double perihelionYear = 0.0;       // T, decimal year of the perihelion passage
+  double periodYears = 0.0;          // P, years (0 for the planets)
+  double semiLatusRectum = 0.0;      // p = b·b/a with c = a·e, b = sqrt(a·a − c·c), AU
+};
+
+// The five value lines after the name line (index nameLine), read with Val, and p
+// derived from them; nullopt when nameLine is not followed by five lines.
+std::optional<BodyOrbit> ReadBodyOrbit(const QStringList& catalogue, qsizetype nameLine);
+
+// Where the map's origin, the Sun, stands and how large an astronomical unit is.
+struct MapFrame {
+  int cx = 0;              // paint box width div 2, pixels
+  int cy = 0;              // paint box height div 2, pixels
+  double mapScale = 60.0;  // pixels per astronomical unit
+};
+
+// r(θ) = mapScale · p / (1 + e · cos θ), pixels, given cos θ of the true anomaly θ.
+double OrbitRadius(const BodyOrbit& orbit, double mapScale, long double cosTrueAnomaly);
+// The same for the true anomaly itself, in degrees.
+double OrbitRadiusAt(const BodyOrbit& orbit, double mapScale, long double trueAnomalyDegrees);
+
+// X = cx + Round(r · cos λ), Y = cy − Round(r · sin λ), each product rounded on its own,
+// halves to even; rounded products and sums are clamped to ±2^30 pixels.
+QPoint ScreenPoint(const MapFrame& frame, long double cosDirection, long double sinDirection,
+                   double radiusPixels);
+// The same for the direction λ itself, in degrees (a longitude).
+QPoint ScreenPointAt(const MapFrame& frame, long double directionDegrees, double radiusPixels);
+
+// The scale bar: its length and the text beside it.
+struct ScaleBar {
+  int lengthPixels = 50;  // L, from (10, 10) to (10 + L, 10), end pixel excluded
+  QString text;           // the number, 4 significant digits, then " AE"
+};
+ScaleBar ComposeScaleBar(double mapScale, const QString& decimalSeparator);
 
 }  // namespace velmoran
