@@ -72,8 +72,7 @@ struct EllipseRows {
   }
 };
 
-// Pre-rendered text: Qt lays out and rasterises a label once, then every TextOut of
-// the same font and text only blends the stored coverage.
+// Text cache: Qt renders each font+text once to a coverage mask; TextOut only blends it.
 struct LabelKey {
   QString family;
   int pixels = 0;
@@ -337,7 +336,10 @@ void Canvas::TextOut(int x, int y, const QString& text) {
   if (brushStyle_ == BrushStyle::Solid) {
     const i64 x1 = std::max<i64>(left, 0), x2 = std::min<i64>(left + label->advance, width);
     const i64 y1 = std::max<i64>(top, 0), y2 = std::min<i64>(top + label->height, height);
-    for (i64 row = y1; row < y2 && x1 < x2; ++row) std::fill(Row(bits, bytesPerLine, row) + x1, Row(bits, bytesPerLine, row) + x2, brushRgb_);
+    for (i64 y = y1; y < y2 && x1 < x2; ++y) {
+      QRgb* row = Row(bits, bytesPerLine, y);
+      std::fill(row + x1, row + x2, brushRgb_);
+    }
   }
 
   const QImage& coverage = label->coverage;

@@ -115,7 +115,12 @@ const PixelCase kPixelCases[] = {
       "...",
       "..."}},
     {"DottedLineEveryOtherPixelFromItsStart", 8, 1,
-     [](Canvas& c) { c.SetBrushStyle(BrushStyle::Clear); c.SetPenStyle(PenStyle::Dot); c.MoveTo(0, 0); c.LineTo(7, 0); },
+     [](Canvas& c) {
+       c.SetBrushStyle(BrushStyle::Clear);
+       c.SetPenStyle(PenStyle::Dot);
+       c.MoveTo(0, 0);
+       c.LineTo(7, 0);
+     },
      {"#.#.#.#."}},
     {"DottedLineGapsTakeASolidBrush", 8, 1,
      [](Canvas& c) { c.SetBrushColor(kBlue); c.SetPenStyle(PenStyle::Dot); c.MoveTo(7, 0); c.LineTo(0, 0); },
@@ -200,7 +205,12 @@ const PixelCase kPixelCases[] = {
       "...RRRR...",
       ".........."}},
     {"CircleOfDiameter2RPlus1WithClearBrush", 7, 7,  // Ellipse(cx-R, cy-R, cx+R+1, cy+R+1), R = 2
-     [](Canvas& c) { c.SetPenColor(kRed); c.SetBrushColor(kBlue); c.SetBrushStyle(BrushStyle::Clear); c.Ellipse(1, 1, 6, 6); },
+     [](Canvas& c) {
+       c.SetPenColor(kRed);
+       c.SetBrushColor(kBlue);
+       c.SetBrushStyle(BrushStyle::Clear);
+       c.Ellipse(1, 1, 6, 6);
+     },
      {".......",
       "..RRR..",
       ".R...R.",
@@ -222,7 +232,12 @@ const PixelCase kPixelCases[] = {
       "RR...",
       "....."}},
     {"DottedCircleOnFlatAndSteepParts", 11, 11,
-     [](Canvas& c) { c.SetPenColor(kRed); c.SetBrushStyle(BrushStyle::Clear); c.SetPenStyle(PenStyle::Dot); c.Ellipse(1, 1, 10, 10); },
+     [](Canvas& c) {
+       c.SetPenColor(kRed);
+       c.SetBrushStyle(BrushStyle::Clear);
+       c.SetPenStyle(PenStyle::Dot);
+       c.Ellipse(1, 1, 10, 10);
+     },
      {"...........",
       "....R.R....",
       "..R.....R..",
@@ -304,7 +319,8 @@ TEST(CanvasEllipse, LargeAndFarEllipsesMatchTheDefinition) {
       {"asteroid belt at 60 px/AU, half inside", 848, 679, {424 - 204, 339 - 204, 424 + 205, 339 + 205}},
       {"circle of 400 px cut by all four edges", 848, 679, {424 - 400, 339 - 400, 424 + 401, 339 + 401}},
       {"Kuiper belt at 60 px/AU, around the whole map", 848, 679, {424 - 3000, 339 - 3000, 424 + 3001, 339 + 3001}},
-      {"Kuiper belt at 500 px/AU, edge through the map", 848, 679, {-23876 - 25000, 339 - 25000, -23876 + 25001, 339 + 25001}},
+      {"Kuiper belt at 500 px/AU, edge through the map", 848, 679,
+       {-23876 - 25000, 339 - 25000, -23876 + 25001, 339 + 25001}},
       {"radius 2^29, right edge at x = 5", 12, 10, {-kFar, -kFar / 2, 5, kFar / 2}},
       {"radius 2^30, top edge at y = 3", 12, 10, {-kFar, 3, kFar, kFar}},
       {"flat ellipse of height 2 across 2^31 pixels", 12, 10, {-kFar, 4, kFar, 6}},
@@ -477,7 +493,8 @@ TEST(CanvasCopyRect, CopiesPixelForPixelClippedToBothImages) {
       {"target shifted past the corner", QRect(3, 2, 6, 4), QRect(0, 0, 6, 4), 0, 0, 3, 2, 3, 2},
       {"source partly before the picture", QRect(0, 0, 4, 4), QRect(-2, -1, 4, 4), 0, 0, 2, 1, 2, 3},
       {"target partly before the picture", QRect(-2, -1, 4, 3), QRect(1, 1, 4, 3), 3, 2, 0, 0, 2, 2},
-      {"larger rectangles than both images", QRect(-100, -100, 300, 300), QRect(-100, -100, 300, 300), 0, 0, 0, 0, 6, 4},
+      {"larger rectangles than both images", QRect(-100, -100, 300, 300), QRect(-100, -100, 300, 300),
+       0, 0, 0, 0, 6, 4},
       {"rectangles of different sizes copy the smaller", QRect(1, 1, 2, 2), QRect(2, 1, 5, 5), 2, 1, 1, 1, 2, 2},
       {"nothing in common", QRect(10, 0, 4, 4), QRect(0, 0, 4, 4), 0, 0, 0, 0, 0, 0},
   };

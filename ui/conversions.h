@@ -19,8 +19,10 @@ QString NotAnIntegerMessage(QStringView text);
 // the text is not a number.
 double Val(QStringView text);
 
-// General format: the shortest text with at most `precision` significant digits,
-// fixed notation below 10^precision, scientific ("1.2E4") from there on.
+// General format: the shortest text with at most `precision` significant digits
+// (1 to 17; the double's exact value rounded, halves to even), no trailing zeros.
+// Fixed notation while the rounded number is at least 0.00001 and below
+// 10^precision, scientific ("1.2E4", "1.5E-6") otherwise; "INF", "-INF", "NAN".
 QString FloatToStrF(double value, int precision, const QString& decimalSeparator);
 
 // Nearest integer, halves to the even neighbour, as a floating-point value.
