@@ -1,5 +1,6 @@
 // libFuzzer target: arbitrary bytes as the three date texts, the ticks, the belt
 // box, the map size and the scale, fed into the picture function.
+#include <QGuiApplication>
 #include <QString>
 #include <cmath>
 #include <cstdint>
@@ -21,6 +22,13 @@ std::uint32_t Read(const std::uint8_t* p, size_t n) {
 }
 
 }  // namespace
+
+// Labels are rendered through Qt, which needs an application object.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QGuiApplication app(*argc, *argv);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   static const QStringList catalogue = velmoran::BodyCatalogue();
