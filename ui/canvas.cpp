@@ -133,11 +133,42 @@ QRgb Blend(QRgb over, QRgb under, int alpha) {
   return qRgb(mix(qRed(over), qRed(under)), mix(qGreen(over), qGreen(under)), mix(qBlue(over), qBlue(under)));
 }
 
+// Narrows the steps of a line (see LineTo) to those whose pixels lie on the image;
+// false when none do.
+bool ClipLine(i64 major0, i64 minor0, i64 majorSize, i64 minorSize, i64 majorStep, i64 minorStep,
+              u64 D, u64 d, i64& iFirst, i64& iLast) {
+  // Steps n (0 <= n <= last) whose coordinate start + step*n lies in 0..size-1.
+  const auto visible = [](i64 start, i64 step, i64 size, i64 last, i64& first, i64& final) {
+    first = std::max<i64>(0, step > 0 ? -start : start - (size - 1));
+    final = std::min<i64>(last, step > 0 ? size - 1 - start : start);
+  };
+  i64 kFirst, kLast;
+  visible(major0, majorStep, majorSize, i64(D) - 1, iFirst, iLast);
+  visible(minor0, minorStep, minorSize, i64(d), kFirst, kLast);
+  if (iFirst > iLast || kFirst > kLast) return false;
+  if (d == 0) {
+    if (kFirst > 0) return false;
+  } else {
+    // k_i >= K from i = ceil((2 D K - D) / (2 d)); k_i <= K up to floor((2 D (K+1) - D - 1) / (2 d)).
+    if (kFirst > 0) {
+      const u64 from = (2 * D * u64(kFirst) - D + 2 * d - 1) / (2 * d);
+      iFirst = std::max(iFirst, i64(from));
+    }
+    if (u64(kLast) < d) {
+      const u64 to = (2 * D * (u64(kLast) + 1) - D - 1) / (2 * d);
+      iLast = std::min(iLast, i64(to));
+    }
+    if (iFirst > iLast) return false;
+  }
+  return true;
+
+}
+
 }  // namespace
 
-Canvas::Canvas(int width, int height)
+Canvas::Canvas(int width, int height, Start start)
     : image_(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32) {
-  if (!image_.isNull()) image_.fill(ToRgb(0xFFFFFF));
+  if (start == Start::White && !image_.isNull()) image_.fill(ToRgb(0xFFFFFF));
 }
 
 void Canvas::SetPenColor(Color color) { penRgb_ = ToRgb(color); }
@@ -275,41 +306,26 @@ void Canvas::LineTo(int x, int y) {
   const u64 d = u64(minorDelta * minorStep);
   if (D == 0) return;  // the end pixel is left out, so a point draws nothing
 
-  const i64 majorSize = xMajor ? image_.width() : image_.height();
-  const i64 minorSize = xMajor ? image_.height() : image_.width();
-  if (majorSize == 0 || minorSize == 0) return;
-
-  // Steps n (0 <= n <= last) whose coordinate start + step*n lies in 0..size-1.
-  const auto visible = [](i64 start, i64 step, i64 size, i64 last, i64& first, i64& final) {
-    first = std::max<i64>(0, step > 0 ? -start : start - (size - 1));
-    final = std::min<i64>(last, step > 0 ? size - 1 - start : start);
-  };
-  i64 iFirst, iLast, kFirst, kLast;
-  visible(major0, majorStep, majorSize, i64(D) - 1, iFirst, iLast);
-  visible(minor0, minorStep, minorSize, i64(d), kFirst, kLast);
-  if (iFirst > iLast || kFirst > kLast) return;
-  if (d == 0) {
-    if (kFirst > 0) return;
-  } else {
-    // k_i >= K from i = ceil((2 D K - D) / (2 d)); k_i <= K up to floor((2 D (K+1) - D - 1) / (2 d)).
-    if (kFirst > 0) {
-      const u64 from = (2 * D * u64(kFirst) - D + 2 * d - 1) / (2 * d);
-      iFirst = std::max(iFirst, i64(from));
-    }
-    if (u64(kLast) < d) {
-      const u64 to = (2 * D * (u64(kLast) + 1) - D - 1) / (2 * d);
-      iLast = std::min(iLast, i64(to));
-    }
-    if (iFirst > iLast) return;
+  const i64 width = image_.width(), height = image_.height();
+  const bool inside = x0 >= 0 && y0 >= 0 && x0 < width && y0 < height &&
+                      penX_ >= 0 && penY_ >= 0 && penX_ < width && penY_ < height;
+  // A line with both ends on the image, as nearly every orbit segment is, needs no clipping.
+  i64 iFirst = 0, iLast = i64(D) - 1;
+  if (!inside && !ClipLine(major0, minor0, xMajor ? width : height, xMajor ? height : width,
+                           majorStep, minorStep, D, d, iFirst, iLast)) {
+    return;
   }
 
   uchar* bits = image_.bits();
   const qsizetype bytesPerLine = image_.bytesPerLine();
   const bool dotted = penStyle_ == PenStyle::Dot;
   const bool brushSolid = brushStyle_ == BrushStyle::Solid;
-  const u64 numerator = 2 * u64(iFirst) * d + D;
-  u64 k = numerator / (2 * D);
-  u64 error = numerator % (2 * D);
+  u64 k = 0, error = D;  // at the start pixel
+  if (iFirst > 0) {
+    const u64 numerator = 2 * u64(iFirst) * d + D;
+    k = numerator / (2 * D);
+    error = numerator % (2 * D);
+  }
   for (i64 i = iFirst; i <= iLast; ++i) {
     const i64 major = major0 + majorStep * i;
     const i64 minor = minor0 + minorStep * i64(k);

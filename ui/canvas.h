@@ -29,9 +29,13 @@ enum class BrushStyle { Solid, Clear };
 
 class Canvas {
  public:
-  // Pixels; the image starts white, with a black solid pen, a white solid brush and
-  // a black "Tahoma" font of 8 points.
-  Canvas(int width, int height);
+  // White, or left undrawn for a caller that covers every pixel itself (the map's
+  // background), which saves a pass over the whole image.
+  enum class Start { White, Undrawn };
+
+  // Pixels; the canvas starts with a black solid pen, a white solid brush and a black
+  // "Tahoma" font of 8 points.
+  Canvas(int width, int height, Start start = Start::White);
 
   void SetPenColor(Color color);
   void SetPenStyle(PenStyle style);  // Dot: every other pixel of an outline or a line

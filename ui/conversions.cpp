@@ -130,16 +130,20 @@ QString FloatToStrF(double value, int precision, const QString& decimalSeparator
 }
 
 long double RoundHalfEven(long double x) {
-  return std::nearbyint(x);  // the default rounding mode rounds halves to even
+  // Adding and removing 2^63 leaves no fraction bit in the 64-bit significand, and the
+  // default rounding mode breaks ties to even; nearbyint would save and restore the
+  // whole floating-point environment on every call, which the map does thousands of
+  // times a frame.
+  constexpr long double kTwo63 = 9223372036854775808.0L;
+  if (!(std::fabs(x) < kTwo63)) return x;  // already whole, or NaN / infinite
+  return x >= 0 ? (x + kTwo63) - kTwo63 : (x - kTwo63) + kTwo63;
 }
 
 int RoundToPixel(long double x) {
   constexpr long double kLimit = 1073741824.0L;  // 2^30 pixels
-  if (std::isnan(x)) return 0;
-  const long double rounded = RoundHalfEven(x);
-  if (rounded <= -kLimit) return -(1 << 30);
-  if (rounded >= kLimit) return 1 << 30;
-  return static_cast<int>(rounded);
+  if (!(x > -kLimit)) return std::isnan(x) ? 0 : -(1 << 30);
+  if (!(x < kLimit)) return 1 << 30;
+  return static_cast<int>(RoundHalfEven(x));
 }
 
 }  // namespace velmoran

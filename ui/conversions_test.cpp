@@ -153,6 +153,11 @@ TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
       {"minus five halves", -2.5L, -2.0L}, {"minus three halves", -1.5L, -2.0L},
       {"scale 3.5 AU", 3.5L, 4.0L},   {"scale 4.5 AU", 4.5L, 4.0L},   {"below half", 2.4L, 2.0L},
       {"above half", 2.6L, 3.0L},     {"large", 1e20L, 1e20L},
+      {"minus a quarter", -0.25L, 0.0L},
+      {"2^62 and a half", 4611686018427387904.5L, 4611686018427387904.0L},
+      {"2^62 + 1 and a half", 4611686018427387905.5L, 4611686018427387906.0L},
+      {"minus 2^62 + 1 and a half", -4611686018427387905.5L, -4611686018427387906.0L},
+      {"2^63 + 2 stays", 9223372036854775810.0L, 9223372036854775810.0L},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
