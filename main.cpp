@@ -1,6 +1,14 @@
-#include <cstdio>
+#include <QApplication>
 
-int main() {
-  std::puts("Velmoran: the window is not there yet.");
-  return 0;
+#include "ui/form1.h"
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(velmoran::ApplicationTitle());
+  QApplication::setApplicationDisplayName(velmoran::ApplicationTitle());
+
+  velmoran::Tform1 window;
+  velmoran::form1 = &window;
+  window.show();
+  return application.exec();  // ends when the window is closed
 }

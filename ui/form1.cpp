@@ -1,1 +1,512 @@
-// (being written)
+#include "ui/form1.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDate>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <utility>
+
+#include "orbital/orbital.h"
+#include "ui/catalogue.h"
+#include "ui/conversions.h"
+#include "ui/message_box.h"
+#include "ui/orbit_map.h"
+
+namespace velmoran {
+
+double MapScale = 60.0;
+Tform1* form1 = nullptr;
+
+namespace {
+
+constexpr QSize kClientSize(1057, 679);  // pixels, at 96 dots per inch
+constexpr QPoint kScreenPosition(259, 81);
+constexpr int kSideBarWidth = 209;     // pixels
+constexpr int kListItemHeight = 14;    // pixels, CL1 and liste
+constexpr int kSimulationInterval = 10;  // milliseconds between steps
+constexpr int kMaxDaysPerStep = 30;
+
+constexpr double kDefaultMapScale = 60.0;       // pixels per astronomical unit
+constexpr double kMaxMapScale = 500.0;          // pixels per astronomical unit
+constexpr double kMinMapScale = 60.0 / 1024.0;  // twenty reductions from the default
+
+const QColor kWhite(255, 255, 255);
+const QColor kBlack(0, 0, 0);
+const QColor kSideBarGrey(240, 240, 240);  // 15790320, the side bar and the check list
+const QColor kNavy(0, 0, 128);
+
+// ---- Pictures of the speed buttons: one character a pixel, the top row first.
+
+struct PictureColour {
+  char code;
+  QRgb rgb;
+};
+
+// The codes of the 16-colour palette that the pictures use.
+constexpr PictureColour kPictureColours[] = {
+    // code  red  green blue
+    {'0', qRgb(0, 0, 0)},        // black
+    {'4', qRgb(0, 0, 191)},      // dark blue
+    {'7', qRgb(192, 192, 192)},  // silver
+    {'8', qRgb(128, 128, 128)},  // grey
+    {'f', qRgb(255, 255, 255)},  // white
+};
+
+// S1, enlarge: arrows out to the four corners.
+constexpr const char* kEnlargePicture[] = {
+    "ffffffffffffffffffff",
+    "f0000fffffffff00000f",
+    "f00ffffffffffffff00f",
+    "f0f0ffffffffffff0f0f",
+    "f0ff0ffffffffff0ff0f",
+    "fffff0ffffffff0fffff",
+    "ffffff0ffffff0ffffff",
+    "fffffff0ffff0fffffff",
+    "ffffffff0ff0ffffffff",
+    "ffffffffffffffffffff",
+    "ffffffffffffffffffff",
+    "ffffffff0ff0ffffffff",
+    "fffffff0ffff0fffffff",
+    "ffffff0ffffff0ffffff",
+    "fffff0ffffffff0fffff",
+    "f0ff0ffffffffff0ff0f",
+    "f0f0ffffffffffff0f0f",
+    "f00ffffffffffffff00f",
+    "f0000ffffffffff0000f",
+    "ffffffffffffffffffff",
+};
+
+// S3, reduce: arrows in from the four corners.
+constexpr const char* kReducePicture[] = {
+    "ffffffffffffffffffff",
+    "f0ffffffffffffffff0f",
+    "ff0ffffffffffffff0ff",
+    "fff0ffffffffffff0fff",
+    "ffff0ff0ffff0ff0ffff",
+    "fffff0f0ffff0f0fffff",
+    "ffffff00ffff00ffffff",
+    "ffff0000ffff0000ffff",
+    "ffffffffffffffffffff",
+    "ffffffffffffffffffff",
+    "ffffffffffffffffffff",
+    "ffffffffffffffffffff",
+    "ffff0000ffff0000ffff",
+    "ffffff00ffff00ffffff",
+    "fffff0f0ffff0f0fffff",
+    "ffff0ff0ffff0ff0ffff",
+    "fff0ffffffffffff0fff",
+    "ff0ffffffffffffff0ff",
+    "f0ffffffffffffffff0f",
+    "ffffffffffffffffffff",
+};
+
+// S2, reset: a circular arrow.
+constexpr const char* kResetPicture[] = {
+    "7777777777777777",
+    "7777777777777777",
+    "7777777777777777",
+    "7777777777777777",
+    "7777777744448777",
+    "7747774477774877",
+    "7744747777777477",
+    "7744477777777477",
+    "7744447777777477",
+    "7744444777774877",
+    "7777777777784777",
+    "7777777777777777",
+    "7777777777777777",
+    "7777777777777777",
+    "7777777777777777",
+    "7777777777777777",
+};
+
+QRgb PictureRgb(char code) {
+  for (const PictureColour& colour : kPictureColours)
+    if (colour.code == code) return colour.rgb;
+  return qRgb(0, 0, 0);
+}
+
+// The picture of a grid, with every pixel of the bottom-left pixel's colour transparent.
+QImage PictureFromGrid(std::span<const char* const> rows) {
+  const int height = int(rows.size());
+  const int width = int(std::char_traits<char>::length(rows[0]));
+  const QRgb transparentRgb = PictureRgb(rows[height - 1][0]);
+  QImage image(width, height, QImage::Format_ARGB32);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const QRgb rgb = PictureRgb(rows[y][x]);
+      image.setPixel(x, y, rgb == transparentRgb ? qRgba(0, 0, 0, 0) : rgb);
+    }
+  }
+  return image;
+}
+
+// ---- Building the controls.
+
+// Every entry of a list the same height.
+class ItemHeightDelegate final : public QStyledItemDelegate {
+ public:
+  ItemHeightDelegate(int heightPixels, QObject* parent)
+      : QStyledItemDelegate(parent), heightPixels_(heightPixels) {}
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return {QStyledItemDelegate::sizeHint(option, index).width(), heightPixels_};
+  }
+
+ private:
+  int heightPixels_;
+};
+
+QFont VerdanaFont(int pixels) {
+  QFont font(QStringLiteral("Verdana"));
+  font.setStyleHint(QFont::SansSerif);  // DejaVu Sans where Verdana is missing
+  font.setPixelSize(pixels);
+  return font;
+}
+
+void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
+  QPalette palette = widget->palette();
+  palette.setColor(role, colour);
+  widget->setPalette(palette);
+}
+
+// A panel without bevel in one colour.
+QWidget* NewPanel(QWidget* parent, const QColor& colour) {
+  auto* panel = new QWidget(parent);
+  SetColour(panel, QPalette::Window, colour);
+  panel->setAutoFillBackground(true);
+  return panel;
+}
+
+// child takes all of parent.
+void FillParent(QWidget* parent, QWidget* child) {
+  auto* layout = new QVBoxLayout(parent);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(child);
+}
+
+QLabel* NewLabel(QWidget* parent, const QString& text, const QRect& geometry) {
+  auto* label = new QLabel(text, parent);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label->setGeometry(geometry);
+  return label;
+}
+
+QLineEdit* NewEdit(QWidget* parent, const QString& text, const QRect& geometry) {
+  auto* edit = new QLineEdit(text, parent);
+  edit->setGeometry(geometry);
+  return edit;
+}
+
+QPushButton* NewButton(QWidget* parent, const QString& text, const QRect& geometry) {
+  auto* button = new QPushButton(text, parent);
+  button->setAutoDefault(false);
+  button->setGeometry(geometry);
+  return button;
+}
+
+// A flat speed button: no focus, raised only under the mouse.
+QToolButton* NewSpeedButton(QWidget* parent, const QImage& picture, const QRect& geometry) {
+  auto* button = new QToolButton(parent);
+  button->setAutoRaise(true);
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setIcon(QIcon(QPixmap::fromImage(picture)));
+  button->setIconSize(picture.size());
+  button->setGeometry(geometry);
+  return button;
+}
+
+// ---- Simulation and error reports.
+
+void StopSimulation(Tform1& form) {
+  form.Timer1->stop();
+  form.Button2->setText(QStringLiteral("Simulation"));
+}
+
+// A repaint that the system asks for never opens a box: the map keeps its last picture.
+// A failed simulation step stops the simulation first, so one bad field is reported once.
+void ReportFailure(Tform1& form, QObject* sender, const QString& message) {
+  if (sender == form.PB1) return;
+  if (sender == form.Timer1) StopSimulation(form);
+  ReportError(&form, ApplicationTitle(), message);
+}
+
+// One day on or back, wrapping at the ends of int instead of overflowing.
+int NextDay(int day) { return day == INT_MAX ? INT_MIN : day + 1; }
+int PreviousDay(int day) { return day == INT_MIN ? INT_MAX : day - 1; }
+
+}  // namespace
+
+// ---- PaintBox
+
+PaintBox::PaintBox(QWidget* parent) : QWidget(parent) {}
+
+void PaintBox::CopyPicture(QImage picture) {
+  picture_ = std::move(picture);
+  if (painting_) return;  // paintEvent draws it in a moment
+  pictureFresh_ = true;
+  update();
+}
+
+void PaintBox::paintEvent(QPaintEvent*) {
+  painting_ = true;
+  if (!pictureFresh_ || picture_.size() != size()) emit paint();
+  painting_ = false;
+  pictureFresh_ = false;
+  QPainter painter(this);  // no SmoothPixmapTransform: a scaled picture keeps its pixels
+  painter.drawImage(QPoint(0, 0), picture_);
+}
+
+// ---- CheckListBox
+
+CheckListBox::CheckListBox(QWidget* parent) : QListWidget(parent) {
+  connect(this, &QListWidget::itemChanged, this, [this] {
+    if (!releasing_) emit userClicked();
+  });
+  connect(this, &QAbstractItemView::clicked, this, &CheckListBox::userClicked);
+}
+
+void CheckListBox::mouseReleaseEvent(QMouseEvent* event) {
+  releasing_ = true;
+  QListWidget::mouseReleaseEvent(event);
+  releasing_ = false;
+}
+
+// ---- Tform1
+
+Tform1::Tform1(QWidget* parent) : QWidget(parent) {
+  setWindowTitle(ApplicationTitle());
+  setFont(VerdanaFont(12));
+  setFixedSize(kClientSize);
+  move(kScreenPosition);
+
+  P2 = NewPanel(this, kWhite);
+  FillParent(this, P2);
+  P3 = NewPanel(P2, kWhite);
+  FillParent(P2, P3);
+  kelvo = NewPanel(P3, kBlack);
+  FillParent(P3, kelvo);
+
+  PB1 = new PaintBox(kelvo);
+  P6 = NewPanel(kelvo, kSideBarGrey);
+  P6->setFixedWidth(kSideBarWidth);
+  auto* mapAndSideBar = new QHBoxLayout(kelvo);
+  mapAndSideBar->setContentsMargins(0, 0, 0, 0);
+  mapAndSideBar->setSpacing(0);
+  mapAndSideBar->addWidget(PB1, 1);
+  mapAndSideBar->addWidget(P6);
+
+  // The side bar, in coordinates on P6.
+  L24 = NewLabel(P6, QStringLiteral("Objekte"), {16, 16, 53, 14});
+  QFont boldFont = font();
+  boldFont.setBold(true);
+  L24->setFont(boldFont);
+  SetColour(L24, QPalette::WindowText, kNavy);
+
+  CL1 = new CheckListBox(P6);
+  CL1->setGeometry(8, 40, 193, 368);  // 26 whole entries inside the frame
+  CL1->setItemDelegate(new ItemHeightDelegate(kListItemHeight, CL1));
+  CL1->setUniformItemSizes(true);
+  SetColour(CL1, QPalette::Base, kSideBarGrey);
+
+  L25 = NewLabel(P6, QStringLiteral("Tag"), {32, 424, 22, 14});
+  E1 = NewEdit(P6, QStringLiteral("18"), {80, 420, 57, 22});
+  L26 = NewLabel(P6, QStringLiteral("Monat"), {32, 448, 39, 14});
+  E2 = NewEdit(P6, QStringLiteral("2"), {80, 444, 57, 22});
+  L27 = NewLabel(P6, QStringLiteral("Jahr"), {32, 472, 26, 14});
+  E3 = NewEdit(P6, QStringLiteral("2002"), {80, 468, 57, 22});
+
+  L29 = NewLabel(P6, QStringLiteral("\u0394"), {34, 496, 10, 20});  // Greek capital delta
+  L29->setFont(VerdanaFont(16));
+
+  // One spin box stands for the edit and its up-down arrows.
+  UpDown1 = new QSpinBox(P6);
+  UpDown1->setRange(-kMaxDaysPerStep, kMaxDaysPerStep);
+  UpDown1->setWrapping(false);
+  UpDown1->setValue(1);
+  UpDown1->setGeometry(80, 496, 73, 22);
+  Edit1 = UpDown1;
+
+  Button1 = NewButton(P6, QStringLiteral("Darstellung"), {12, 534, 88, 25});
+  Button2 = NewButton(P6, QStringLiteral("Simulation"), {108, 534, 88, 25});
+
+  S1 = NewSpeedButton(P6, PictureFromGrid(kEnlargePicture), {16, 572, 23, 22});
+  S2 = NewSpeedButton(P6, PictureFromGrid(kResetPicture), {40, 572, 23, 22});
+  S3 = NewSpeedButton(P6, PictureFromGrid(kReducePicture), {64, 572, 23, 22});
+  L28 = NewLabel(P6, QStringLiteral("Ma\u00DFstab"), {96, 576, 53, 14});
+
+  CheckBox1 = new QCheckBox(QStringLiteral("Planetoiden-, Kuiper-G\u00FCrtel"), P6);
+  CheckBox1->setFont(VerdanaFont(11));
+  CheckBox1->setGeometry(16, 608, 200, 17);
+
+  liste = new QListWidget(P6);
+  liste->setGeometry(40, 656, 121, 97);
+  liste->setItemDelegate(new ItemHeightDelegate(kListItemHeight, liste));
+  liste->addItems(BodyCatalogue());
+  liste->hide();
+
+  // Tab order of the side bar; labels and speed buttons take no focus.
+  QWidget::setTabOrder(CL1, E1);
+  QWidget::setTabOrder(E1, E2);
+  QWidget::setTabOrder(E2, E3);
+  QWidget::setTabOrder(E3, Button2);
+  QWidget::setTabOrder(Button2, Button1);
+  QWidget::setTabOrder(Button1, CheckBox1);
+  QWidget::setTabOrder(CheckBox1, liste);
+  QWidget::setTabOrder(liste, UpDown1);
+  CL1->setFocus();
+
+  // Hidden menu items as window-wide shortcuts.
+  MM1 = new QMenu(this);
+  M1 = MM1->addAction(QStringLiteral("Ende"));
+  M1->setShortcut(QKeySequence(Qt::Key_Escape));
+  M5 = MM1->addAction(QStringLiteral("M"));
+  M5->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+  addAction(M1);
+  addAction(M5);
+
+  Timer1 = new QTimer(this);
+  Timer1->setInterval(kSimulationInterval);
+  Timer1->setTimerType(Qt::PreciseTimer);
+
+  connect(PB1, &PaintBox::paint, this, [this] { PB1Paint(PB1); });
+  connect(Button1, &QPushButton::clicked, this, [this] { PB1Paint(Button1); });
+  connect(CL1, &CheckListBox::userClicked, this, [this] { PB1Paint(CL1); });
+  connect(CheckBox1, &QCheckBox::clicked, this, [this] { PB1Paint(CheckBox1); });
+  connect(S1, &QToolButton::clicked, this, [this] { S8C(S1); });
+  connect(S2, &QToolButton::clicked, this, [this] { S8C(S2); });
+  connect(S3, &QToolButton::clicked, this, [this] { S8C(S3); });
+  connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
+  connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(Timer1); });
+  connect(M1, &QAction::triggered, this, [this] { S7C(M1); });
+
+  FormCreate(this);
+}
+
+Tform1::~Tform1() {
+  if (form1 == this) form1 = nullptr;
+}
+
+void Tform1::S7C(QObject*) { close(); }
+
+void Tform1::FormCreate(QObject*) {
+  Timer1->stop();
+  CL1->clear();
+  for (const QString& name : CatalogueWalk(BodyCatalogue())) {
+    auto* item = new QListWidgetItem(name);  // ticked state set before it joins the list
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Unchecked);
+    CL1->addItem(item);
+  }
+  const QDate today = QDate::currentDate();
+  E1->setText(QString::number(today.day()));
+  E2->setText(QString::number(today.month()));
+  E3->setText(QString::number(today.year()));
+  MapScale = kDefaultMapScale;
+}
+
+void Tform1::PB1Paint(QObject* sender) {
+  MapInputs inputs;
+  inputs.width = PB1->width();
+  inputs.height = PB1->height();
+  inputs.yearText = E3->text();
+  inputs.monthText = E2->text();
+  inputs.dayText = E1->text();
+  inputs.belts = CheckBox1->isChecked();
+  inputs.items.reserve(CL1->count());
+  for (int i = 0; i < CL1->count(); ++i) {
+    const QListWidgetItem* item = CL1->item(i);
+    inputs.items.append({item->text(), item->checkState() == Qt::Checked});
+  }
+  inputs.catalogue.reserve(liste->count());
+  for (int i = 0; i < liste->count(); ++i) inputs.catalogue.append(liste->item(i)->text());
+  inputs.mapScale = MapScale;
+  inputs.decimalSeparator = QLocale().decimalPoint();
+
+  MapPicture picture = ComposeMap(inputs);
+  if (!picture.ok()) {
+    ReportFailure(*this, sender, picture.error);
+    return;
+  }
+  PB1->CopyPicture(std::move(picture.image));
+}
+
+void Tform1::S8C(QObject* sender) {
+  const long double root2 = std::sqrt(2.0L);
+  if (sender == S1) MapScale = double(MapScale * root2);
+  if (sender == S3) MapScale = double(MapScale / root2);
+  if (sender == S2) MapScale = kDefaultMapScale;
+  if (MapScale > kMaxMapScale) MapScale = kMaxMapScale;
+  if (MapScale < kMinMapScale) MapScale = kMinMapScale;  // keeps the scale bar's count in range
+  PB1Paint(sender);
+}
+
+void Tform1::Button2Click(QObject*) {
+  if (Timer1->isActive()) {
+    StopSimulation(*this);
+  } else {
+    Timer1->start();
+    Button2->setText(QStringLiteral("Stopp"));
+  }
+}
+
+void Tform1::Timer1Timer(QObject* sender) {
+  // Fields read in this order, so the first bad one of year, month, day is named.
+  const std::optional<std::int32_t> year = StrToInt(E3->text());
+  if (!year) return ReportFailure(*this, sender, NotAnIntegerMessage(E3->text()));
+  const std::optional<std::int32_t> month = StrToInt(E2->text());
+  if (!month) return ReportFailure(*this, sender, NotAnIntegerMessage(E2->text()));
+  const std::optional<std::int32_t> day = StrToInt(E1->text());
+  if (!day) return ReportFailure(*this, sender, NotAnIntegerMessage(E1->text()));
+
+  int d = *day;
+  int m = *month;
+  int y = *year;
+  const auto daysPerStep = static_cast<std::int16_t>(UpDown1->value());  // −30..30
+  for (int i = 0; i < daysPerStep; ++i) {
+    d = NextDay(d);
+    orbital::RollDate(d, m, y);
+  }
+  for (int i = 0; i > daysPerStep; --i) {
+    d = PreviousDay(d);
+    orbital::RollDate(d, m, y);
+  }
+  E1->setText(QString::number(d));
+  E2->setText(QString::number(m));
+  E3->setText(QString::number(y));
+  PB1Paint(sender);
+}
+
+void Tform1::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::WindowStateChange) {
+    if (windowState() & Qt::WindowMaximized) {
+      setMinimumSize(0, 0);
+      setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    } else if (!(windowState() & (Qt::WindowMinimized | Qt::WindowFullScreen))) {
+      setFixedSize(kClientSize);
+    }
+  }
+  QWidget::changeEvent(event);
+}
+
+}  // namespace velmoran

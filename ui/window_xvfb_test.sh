@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# The program in a real window on a virtual X display: its picture after start-up (client
+# size, side bar colour, the Sun at the map's centre on black), then Esc must end it with
+# status 0. Skipped (exit 77) where Xvfb is not installed.
+#
+#   window_xvfb_test.sh VELMORAN GRAB_WINDOW [SCREENSHOT.png]
+set -euo pipefail
+
+program=$1
+grabber=$2
+screenshot=${3:-$PWD/velmoran-window.png}
+
+if ! command -v Xvfb >/dev/null 2>&1; then
+  echo "Xvfb is not installed: skipped"
+  exit 77
+fi
+command -v xdotool >/dev/null 2>&1 || { echo "xdotool is not installed"; exit 1; }
+
+work=$(mktemp -d)
+xvfb_pid=
+program_pid=
+cleanup() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display number itself and writes it to fd 3 once it accepts clients.
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 300); do
+  [ -s "$work/display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log"; echo "Xvfb did not start"; exit 1; }
+  sleep 0.1
+done
+[ -s "$work/display" ] || { echo "Xvfb did not report a display"; exit 1; }
+export DISPLAY=":$(head -n 1 "$work/display")"
+export QT_QPA_PLATFORM=xcb
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+"$program" &
+program_pid=$!
+
+window=
+for _ in $(seq 300); do
+  window=$(xdotool search --onlyvisible --name '^Velmoran$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
+  kill -0 "$program_pid" 2>/dev/null || { echo "the program ended before its window showed"; exit 1; }
+  sleep 0.1
+done
+[ -n "$window" ] || { echo "no window named Velmoran"; exit 1; }
+
+# Points in window pixels: the Sun, black map around it, the side bar below its controls.
+points=(424,339 412,339 436,339 424,327 424,351 100,300 800,600 850,300 1050,670)
+# The window is mapped before its first paint: grab until the Sun is there.
+for _ in $(seq 100); do
+  "$grabber" "$window" "$screenshot" "${points[@]}" >"$work/grab.txt" 2>"$work/grab.log" \
+    && grep -qx 'pixel 424,339 255,255,0' "$work/grab.txt" && break
+  sleep 0.1
+done
+cat "$work/grab.txt"
+echo "screenshot: $screenshot"
+
+failures=0
+expect() {  # expect LINE WHAT
+  if grep -qx "$1" "$work/grab.txt"; then echo "ok: $2"; else echo "FAILED: $2 (wanted '$1')"; failures=$((failures + 1)); fi
+}
+expect 'size 1057x679' "client area 1057 x 679"
+expect 'pixel 424,339 255,255,0' "the Sun's yellow at the map's centre"
+for p in 412,339 436,339 424,327 424,351 100,300 800,600; do
+  expect "pixel $p 0,0,0" "black map at $p"
+done
+for p in 850,300 1050,670; do
+  expect "pixel $p 240,240,240" "side bar colour at $p"
+done
+
+# Esc through the X server's input, as a key press of the user.
+xdotool windowfocus --sync "$window"
+xdotool key Escape
+status=
+for _ in $(seq 300); do
+  if ! kill -0 "$program_pid" 2>/dev/null; then
+    status=0
+    wait "$program_pid" || status=$?
+    program_pid=
+    break
+  fi
+  sleep 0.1
+done
+if [ "$status" = 0 ]; then
+  echo "ok: Esc ends the program with status 0"
+else
+  echo "FAILED: after Esc the program ${status:+ended with status $status}${status:-still runs}"
+  failures=$((failures + 1))
+fi
+
+[ "$failures" -eq 0 ]
