@@ -400,6 +400,18 @@ Tform1::Tform1(QWidget* parent) : QWidget(parent) {
   connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(Timer1); });
   connect(M1, &QAction::triggered, this, [this] { S7C(M1); });
 
+  // The components' names, as the layout gives them (the spin box answers to UpDown1).
+  const std::pair<QObject*, const char*> names[] = {
+      {P2, "P2"},           {P3, "P3"},           {kelvo, "kelvo"},     {PB1, "PB1"},
+      {P6, "P6"},           {L24, "L24"},         {L25, "L25"},         {L26, "L26"},
+      {L27, "L27"},         {L28, "L28"},         {S1, "S1"},           {S3, "S3"},
+      {S2, "S2"},           {Button2, "Button2"}, {Button1, "Button1"}, {CL1, "CL1"},
+      {E1, "E1"},           {E2, "E2"},           {E3, "E3"},           {L29, "L29"},
+      {MM1, "MM1"},         {M1, "M1"},           {M5, "M5"},           {Timer1, "Timer1"},
+      {CheckBox1, "CheckBox1"}, {liste, "liste"}, {UpDown1, "UpDown1"},
+  };
+  for (const auto& [component, name] : names) component->setObjectName(QLatin1StringView(name));
+
   FormCreate(this);
 }
 
