@@ -120,16 +120,14 @@ std::optional<MarkerPlacement> PlacePluto(const BodyOrbit& orbit, const MapFrame
 }
 
 std::optional<MarkerPlacement> PlaceSmallBody(const QString& name, const BodyOrbit& orbit, const MapFrame& frame,
-                                              double jd) {
+                                              double jd, const OrbitEnds& ends) {
   const std::optional<double> m = MeanAnomaly(jd, PerihelionJulianDay(orbit.perihelionYear), orbit.periodYears);
   if (!m) return std::nullopt;
   const long double varpi = orbit.perihelionLongitude;
 
   // The drawn ellipse's centre on the screen, midway between perihelion and aphelion pixels.
-  const QPoint perihelion = ScreenPointAt(frame, varpi, OrbitRadiusAt(orbit, frame.mapScale, 0.0L));
-  const QPoint aphelion = ScreenPointAt(frame, varpi + 180.0L, OrbitRadiusAt(orbit, frame.mapScale, 180.0L));
-  const std::int64_t centreX = (std::int64_t{perihelion.x()} + aphelion.x()) / 2;  // toward zero
-  const std::int64_t centreY = (std::int64_t{perihelion.y()} + aphelion.y()) / 2;
+  const std::int64_t centreX = (std::int64_t{ends.perihelion.x()} + ends.aphelion.x()) / 2;  // toward zero
+  const std::int64_t centreY = (std::int64_t{ends.perihelion.y()} + ends.aphelion.y()) / 2;
 
   // The point opposite, as seen from the Sun, mirrored through the centre onto the
   // point seen from the empty focus.
@@ -140,7 +138,13 @@ std::optional<MarkerPlacement> PlaceSmallBody(const QString& name, const BodyOrb
   return Place(MarkerKind::SmallBody, centre, SmallBodyLabel(name));
 }
 
-BodyMarkers PlaceMarkers(const QString& name, const BodyOrbit& orbit, const MapFrame& frame, double jd) {
+std::optional<MarkerPlacement> PlaceSmallBody(const QString& name, const BodyOrbit& orbit, const MapFrame& frame,
+                                              double jd) {
+  return PlaceSmallBody(name, orbit, frame, jd, OrbitEndPixels(orbit, frame));
+}
+
+BodyMarkers PlaceMarkers(const QString& name, const BodyOrbit& orbit, const MapFrame& frame, double jd,
+                         const OrbitEnds& ends) {
   BodyMarkers out;
   const bool smallBodyInitial = IsSmallBodyInitial(name);
   const bool pluto = ContainsPluto(name);
@@ -149,9 +153,15 @@ BodyMarkers PlaceMarkers(const QString& name, const BodyOrbit& orbit, const MapF
     if (auto placed = PlacePluto(orbit, frame, jd)) out.markers[size_t(out.count++)] = std::move(*placed);
   }
   if (smallBodyInitial && !pluto) {
-    if (auto placed = PlaceSmallBody(name, orbit, frame, jd)) out.markers[size_t(out.count++)] = std::move(*placed);
+    if (auto placed = PlaceSmallBody(name, orbit, frame, jd, ends)) out.markers[size_t(out.count++)] = std::move(*placed);
   }
   return out;
+}
+
+BodyMarkers PlaceMarkers(const QString& name, const BodyOrbit& orbit, const MapFrame& frame, double jd) {
+  // Only the small-body method needs the orbit's ends.
+  const bool smallBody = IsSmallBodyInitial(name) && !ContainsPluto(name);
+  return PlaceMarkers(name, orbit, frame, jd, smallBody ? OrbitEndPixels(orbit, frame) : OrbitEnds{});
 }
 
 void DrawMarker(Canvas& canvas, const MarkerPlacement& placement) {

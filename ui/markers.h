@@ -59,11 +59,17 @@ MarkerPlacement PlacePlanet(const QString& name, const BodyOrbit& orbit, const M
                             double jd);  // jd: Julian Day of the map's date
 // Pluto and small bodies: nullopt when the mean anomaly is not finite.
 std::optional<MarkerPlacement> PlacePluto(const BodyOrbit& orbit, const MapFrame& frame, double jd);
+// The small-body method mirrors through the midpoint of the orbit's end pixels; they
+// are the drawn polygon's, handed in when the caller has them.
+std::optional<MarkerPlacement> PlaceSmallBody(const QString& name, const BodyOrbit& orbit,
+                                              const MapFrame& frame, double jd, const OrbitEnds& ends);
 std::optional<MarkerPlacement> PlaceSmallBody(const QString& name, const BodyOrbit& orbit,
                                               const MapFrame& frame, double jd);
 
 // The dispatch by name: planet unless the first letter is "K", "A" or "P"; Pluto when
 // the name contains "Pluto"; small body when it begins with one of them and does not.
+BodyMarkers PlaceMarkers(const QString& name, const BodyOrbit& orbit, const MapFrame& frame,
+                         double jd, const OrbitEnds& ends);
 BodyMarkers PlaceMarkers(const QString& name, const BodyOrbit& orbit, const MapFrame& frame,
                          double jd);
 

@@ -21,9 +21,10 @@ static_assert(std::numeric_limits<double>::is_iec559 && std::numeric_limits<long
 
 namespace {
 
-constexpr int kOrbitPoints = 181;           // θ_j = 2j degrees, j = 0..180, last on the first
-constexpr long double kOrbitStep = 2.0L;    // degrees of true anomaly between points
+constexpr long double kOrbitStep = 2.0L;       // degrees of true anomaly between vertices
+constexpr int kAphelionVertex = 90;            // θ = 180°
 constexpr qsizetype kMaxDirectionTables = 64;  // distinct perihelion longitudes kept
+constexpr qsizetype kMaxPolygons = 64;         // orbits kept with their scale and centre
 
 constexpr Color kBlack = 0x00000000;
 constexpr Color kWhite = 0x00FFFFFF;
@@ -97,16 +98,59 @@ void DrawBelts(Canvas& canvas, const MapFrame& frame) {
   canvas.SetPenStyle(PenStyle::Solid);
 }
 
-// The closed polygon of 181 points, θ_j = 2j degrees from the perihelion.
-void DrawOrbit(Canvas& canvas, const MapFrame& frame, const BodyOrbit& orbit) {
+OrbitVertices ComputePolygon(const BodyOrbit& orbit, const MapFrame& frame) {
   const OrbitColumn& cosAnomaly = TrueAnomalyCosines();
   const DirectionTable& direction = DirectionsFor(orbit.perihelionLongitude);
+  OrbitVertices vertices;
   for (size_t j = 0; j < size_t(kOrbitPoints); ++j) {
     const double r = OrbitRadius(orbit, frame.mapScale, cosAnomaly[j]);
-    const QPoint point = ScreenPoint(frame, direction.cos[j], direction.sin[j], r);
-    if (j == 0) canvas.MoveTo(point.x(), point.y());
-    else canvas.LineTo(point.x(), point.y());
+    vertices[j] = ScreenPoint(frame, direction.cos[j], direction.sin[j], r);
   }
+  return vertices;
+}
+
+// What a polygon's pixels depend on, compared bit for bit.
+struct PolygonKey {
+  std::uint64_t perihelionLongitude = 0;
+  std::uint64_t eccentricity = 0;
+  std::uint64_t semiLatusRectum = 0;
+  std::uint64_t mapScale = 0;
+  int cx = 0;
+  int cy = 0;
+  bool operator==(const PolygonKey&) const = default;
+};
+
+struct CachedPolygon {
+  PolygonKey key;
+  OrbitVertices vertices;
+};
+
+// Both ends beyond the same edge of the picture: every pixel of the segment lies in the
+// box of its ends, so none is on the picture.
+bool OffThePicture(QPoint a, QPoint b, int width, int height) {
+  return (a.x() < 0 && b.x() < 0) || (a.y() < 0 && b.y() < 0) || (a.x() >= width && b.x() >= width) ||
+         (a.y() >= height && b.y() >= height);
+}
+
+// The closed polygon: MoveTo the perihelion, then 180 segments. Segments that cannot
+// show, and empty ones, are passed over (the canvas would draw nothing for them either);
+// the next one that can show starts with a MoveTo, so the pixels are the same.
+void DrawOrbit(Canvas& canvas, const OrbitVertices& vertices) {
+  const int width = canvas.Width(), height = canvas.Height();
+  canvas.MoveTo(vertices[0].x(), vertices[0].y());
+  bool penOnPrevious = true;  // the canvas's current point is vertices[j - 1]
+  for (size_t j = 1; j < vertices.size(); ++j) {
+    const QPoint from = vertices[j - 1], to = vertices[j];
+    if (from == to) continue;
+    if (OffThePicture(from, to, width, height)) {
+      penOnPrevious = false;
+      continue;
+    }
+    if (!penOnPrevious) canvas.MoveTo(from.x(), from.y());
+    canvas.LineTo(to.x(), to.y());
+    penOnPrevious = true;
+  }
+  if (!penOnPrevious) canvas.MoveTo(vertices.back().x(), vertices.back().y());
 }
 
 void DrawScaleBar(Canvas& canvas, const ScaleBar& bar) {
@@ -156,6 +200,29 @@ QPoint ScreenPointAt(const MapFrame& frame, long double directionDegrees, double
   return ScreenPoint(frame, std::cos(radians), std::sin(radians), radiusPixels);
 }
 
+OrbitVertices OrbitPolygon(const BodyOrbit& orbit, const MapFrame& frame) {
+  thread_local std::vector<CachedPolygon> cache;
+  const PolygonKey key{std::bit_cast<std::uint64_t>(orbit.perihelionLongitude),
+                       std::bit_cast<std::uint64_t>(orbit.eccentricity),
+                       std::bit_cast<std::uint64_t>(orbit.semiLatusRectum),
+                       std::bit_cast<std::uint64_t>(frame.mapScale), frame.cx, frame.cy};
+  for (const CachedPolygon& polygon : cache)
+    if (polygon.key == key) return polygon.vertices;
+  if (cache.size() >= kMaxPolygons) cache.clear();  // a new scale or map size: start again
+  if (cache.capacity() < kMaxPolygons) cache.reserve(kMaxPolygons);
+  return cache.emplace_back(CachedPolygon{key, ComputePolygon(orbit, frame)}).vertices;
+}
+
+OrbitEnds OrbitEndPixels(const BodyOrbit& orbit, const MapFrame& frame) {
+  const long double varpi = orbit.perihelionLongitude;
+  return {ScreenPointAt(frame, varpi, OrbitRadiusAt(orbit, frame.mapScale, 0.0L)),
+          ScreenPointAt(frame, varpi + 180.0L, OrbitRadiusAt(orbit, frame.mapScale, 180.0L))};
+}
+
+OrbitEnds OrbitEndPixels(const OrbitVertices& polygon) {
+  return {polygon[0], polygon[size_t(kAphelionVertex)]};
+}
+
 ScaleBar ComposeScaleBar(double mapScale, const QString& decimalSeparator) {
   // n is kept as a whole double: for tiny scales it leaves the int range or is infinite.
   const double wholeUnits = double(RoundHalfEven(kScaleBarTarget / mapScale));
@@ -182,7 +249,7 @@ MapPicture ComposeMap(const MapInputs& in) {
   if (!day) return {QImage(), NotAnIntegerMessage(in.dayText)};
 
   const int width = std::max(in.width, 0), height = std::max(in.height, 0);
-  Canvas canvas(width, height);
+  Canvas canvas(width, height, Canvas::Start::Undrawn);  // the background box covers every pixel
   const MapFrame frame{width / 2, height / 2, in.mapScale};
 
   static const QString kFontName = QStringLiteral("Verdana");
@@ -206,8 +273,9 @@ MapPicture ComposeMap(const MapInputs& in) {
     const Color color = OrbitColors[i % 14];
     canvas.SetPenColor(color);
     canvas.SetBrushColor(color);
-    DrawOrbit(canvas, frame, *orbit);
-    const BodyMarkers placed = PlaceMarkers(item.name, *orbit, frame, jd);
+    const OrbitVertices polygon = OrbitPolygon(*orbit, frame);
+    DrawOrbit(canvas, polygon);
+    const BodyMarkers placed = PlaceMarkers(item.name, *orbit, frame, jd, OrbitEndPixels(polygon));
     for (int m = 0; m < placed.count; ++m) DrawMarker(canvas, placed.markers[size_t(m)]);
   }
 

@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <optional>
 
 #include "ui/canvas.h"
@@ -80,6 +81,25 @@ QPoint ScreenPoint(const MapFrame& frame, long double cosDirection, long double 
                    double radiusPixels);
 // The same for the direction λ itself, in degrees (a longitude).
 QPoint ScreenPointAt(const MapFrame& frame, long double directionDegrees, double radiusPixels);
+
+// The orbit polygon: vertex j (0..180) at true anomaly 2j degrees, direction 2j + ϖ;
+// the last falls on the first.
+inline constexpr int kOrbitPoints = 181;
+using OrbitVertices = std::array<QPoint, kOrbitPoints>;
+
+// The polygon's pixels. They depend on the ellipse, the scale and the centre but not on
+// the date, so each thread keeps those of the last few dozen orbits for the frames that
+// follow; the values are the same as worked out afresh with OrbitRadius and ScreenPoint.
+OrbitVertices OrbitPolygon(const BodyOrbit& orbit, const MapFrame& frame);
+
+// The pixels of perihelion (θ = 0, direction ϖ) and aphelion (θ = 180°, direction
+// ϖ + 180): the polygon's vertices 0 and 90.
+struct OrbitEnds {
+  QPoint perihelion;
+  QPoint aphelion;
+};
+OrbitEnds OrbitEndPixels(const BodyOrbit& orbit, const MapFrame& frame);  // worked out afresh
+OrbitEnds OrbitEndPixels(const OrbitVertices& polygon);                   // taken from the polygon
 
 // The scale bar: its length and the text beside it.
 struct ScaleBar {

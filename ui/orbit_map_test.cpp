@@ -237,6 +237,30 @@ TEST(ComposeMap, OrbitIsAClosedCurveThroughItsVertices) {
   }
 }
 
+// The polygon is kept between frames; kept or new, it must be the one worked out
+// afresh from the radius and screen-point rules. More orbits than are kept, twice over.
+TEST(OrbitPolygon, KeptVerticesEqualThoseWorkedOutAfresh) {
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int k = 0; k < 150; ++k) {
+      BodyOrbit orbit;
+      orbit.perihelionLongitude = 2.4 * k + 0.1;
+      orbit.eccentricity = (k % 10) / 10.5;
+      orbit.semiMajorAxis = 0.5 + 0.1 * k;
+      orbit.semiLatusRectum = orbit.semiMajorAxis * (1 - orbit.eccentricity * orbit.eccentricity);
+      const MapFrame frame{424 - k % 3, 339, k % 2 == 0 ? 60.0 : 17.3};
+      const OrbitVertices polygon = OrbitPolygon(orbit, frame);
+      for (int j = 0; j <= 180; ++j) {
+        const QPoint fresh = ScreenPointAt(frame, 2.0L * j + orbit.perihelionLongitude,
+                                           OrbitRadiusAt(orbit, frame.mapScale, 2.0L * j));
+        ASSERT_EQ(polygon[size_t(j)], fresh) << "orbit " << k << ", vertex " << j << ", pass " << pass;
+      }
+      const OrbitEnds kept = OrbitEndPixels(polygon), fresh = OrbitEndPixels(orbit, frame);
+      ASSERT_EQ(kept.perihelion, fresh.perihelion) << "orbit " << k;
+      ASSERT_EQ(kept.aphelion, fresh.aphelion) << "orbit " << k;
+    }
+  }
+}
+
 TEST(ComposeMap, BeltsAreDottedRedCirclesOfTheirRadii) {
   struct Case {
     const char* name;
