@@ -19,7 +19,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <climits>
+#include <functional>
 #include <memory>
 
 #include "ui/catalogue.h"
