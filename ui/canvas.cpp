@@ -72,6 +72,17 @@ struct EllipseRows {
   }
 };
 
+// True when every pixel of a width x height image and its four neighbours lie inside
+// the ellipse, so none of them is an outline pixel. The inside pixels form a convex set,
+// so the four corners one pixel beyond the image decide it.
+bool Encloses(const EllipseRows& rows, i64 width, i64 height) {
+  for (const i64 y : {i64{-1}, height}) {
+    const Span span = rows.At(y);
+    if (span.left > -1 || span.right < width) return false;
+  }
+  return true;
+}
+
 // Text cache: Qt renders each font+text once to a coverage mask; TextOut only blends it.
 struct LabelKey {
   QString family;
@@ -169,6 +180,10 @@ bool ClipLine(i64 major0, i64 minor0, i64 majorSize, i64 minorSize, i64 majorSte
 Canvas::Canvas(int width, int height, Start start)
     : image_(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32) {
   if (start == Start::White && !image_.isNull()) image_.fill(ToRgb(0xFFFFFF));
+  bits_ = image_.isNull() ? nullptr : image_.bits();
+  stride_ = image_.bytesPerLine();
+  width_ = image_.width();
+  height_ = image_.height();
 }
 
 void Canvas::SetPenColor(Color color) { penRgb_ = ToRgb(color); }
@@ -191,17 +206,28 @@ void Canvas::SetFontSize(int points) {
 
 void Canvas::SetFontColor(Color color) { fontRgb_ = ToRgb(color); }
 
-int Canvas::Width() const { return image_.width(); }
-int Canvas::Height() const { return image_.height(); }
-const QImage& Canvas::Image() const { return image_; }
-QImage Canvas::TakeImage() { return std::exchange(image_, QImage()); }
+int Canvas::Width() const { return width_; }
+int Canvas::Height() const { return height_; }
+
+const QImage& Canvas::Image() const {
+  shared_ = true;
+  return image_;
+}
+
+QImage Canvas::TakeImage() {
+  bits_ = nullptr;
+  stride_ = 0;
+  width_ = height_ = 0;
+  shared_ = false;
+  return std::exchange(image_, QImage());
+}
 
 // Dotted pen: within a row of an outline, a run of two or more pixels keeps the pixels
 // of even x and a run of a single pixel keeps it when y is even, so flat and steep parts
 // both come out as every other pixel; a line keeps every other pixel from its start.
 // The gaps take the brush colour when the brush is solid and stay untouched when clear.
 void Canvas::PaintRow(QRgb* row, i64 y, i64 left, i64 right, i64 fillLeft, i64 fillRight) {
-  const i64 lastX = i64{image_.width()} - 1;
+  const i64 lastX = i64{width_} - 1;
   const bool brushSolid = brushStyle_ == BrushStyle::Solid;
   const auto outline = [&](i64 from, i64 to) {
     const i64 a = std::max<i64>(from, 0);
@@ -241,10 +267,10 @@ void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
   if (left > right || top > bottom) return;
 
   const i64 firstRow = std::max<i64>(top, 0);
-  const i64 lastRow = std::min<i64>(bottom, i64{image_.height()} - 1);
-  if (firstRow > lastRow || image_.width() == 0) return;
-  uchar* bits = image_.bits();
-  const qsizetype bytesPerLine = image_.bytesPerLine();
+  const i64 lastRow = std::min<i64>(bottom, i64{height_} - 1);
+  if (firstRow > lastRow || width_ == 0) return;
+  uchar* bits = Bits();
+  const qsizetype bytesPerLine = stride_;
   for (i64 y = firstRow; y <= lastRow; ++y) {
     const bool edgeRow = y == top || y == bottom;
     // The top and bottom rows are all outline: their fill range left+1..left is empty.
@@ -262,10 +288,11 @@ void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
   const EllipseRows rows{left + right, top + bottom, right - left, bottom - top};
   // Rows top..bottom-1 can hold pixels; only the visible ones are worked.
   const i64 firstRow = std::max<i64>(top, 0);
-  const i64 lastRow = std::min<i64>(bottom - 1, i64{image_.height()} - 1);
-  if (firstRow > lastRow || image_.width() == 0) return;
-  uchar* bits = image_.bits();
-  const qsizetype bytesPerLine = image_.bytesPerLine();
+  const i64 lastRow = std::min<i64>(bottom - 1, i64{height_} - 1);
+  if (firstRow > lastRow || width_ == 0) return;
+  if (brushStyle_ == BrushStyle::Clear && Encloses(rows, width_, height_)) return;  // outline all off the image
+  uchar* bits = Bits();
+  const qsizetype bytesPerLine = stride_;
 
   Span above = rows.At(firstRow - 1);
   Span here = rows.At(firstRow);
@@ -306,7 +333,7 @@ void Canvas::LineTo(int x, int y) {
   const u64 d = u64(minorDelta * minorStep);
   if (D == 0) return;  // the end pixel is left out, so a point draws nothing
 
-  const i64 width = image_.width(), height = image_.height();
+  const i64 width = width_, height = height_;
   const bool inside = x0 >= 0 && y0 >= 0 && x0 < width && y0 < height &&
                       penX_ >= 0 && penY_ >= 0 && penX_ < width && penY_ < height;
   // A line with both ends on the image, as nearly every orbit segment is, needs no clipping.
@@ -316,8 +343,8 @@ void Canvas::LineTo(int x, int y) {
     return;
   }
 
-  uchar* bits = image_.bits();
-  const qsizetype bytesPerLine = image_.bytesPerLine();
+  uchar* bits = Bits();
+  const qsizetype bytesPerLine = stride_;
   const bool dotted = penStyle_ == PenStyle::Dot;
   const bool brushSolid = brushStyle_ == BrushStyle::Solid;
   u64 k = 0, error = D;  // at the start pixel
@@ -341,13 +368,13 @@ void Canvas::LineTo(int x, int y) {
 }
 
 void Canvas::TextOut(int x, int y, const QString& text) {
-  if (text.isEmpty() || image_.isNull()) return;
+  if (text.isEmpty() || bits_ == nullptr) return;
   const LabelMask* label = FindLabel(fontName_, fontPixels_, text);
   if (label == nullptr) return;
   const i64 left = ClampCoordinate(x), top = ClampCoordinate(y);
-  const i64 width = image_.width(), height = image_.height();
-  uchar* bits = image_.bits();
-  const qsizetype bytesPerLine = image_.bytesPerLine();
+  const i64 width = width_, height = height_;
+  uchar* bits = Bits();
+  const qsizetype bytesPerLine = stride_;
 
   if (brushStyle_ == BrushStyle::Solid) {
     const i64 x1 = std::max<i64>(left, 0), x2 = std::min<i64>(left + label->advance, width);
@@ -385,9 +412,9 @@ void Canvas::CopyRect(const QRect& target, const Canvas& source, const QRect& so
   const i64 r2 = std::min({height, i64{source.Height()} - sy, i64{Height()} - ty});
   if (c1 >= c2 || r1 >= r2) return;
 
-  uchar* to = image_.bits();  // detaches first, so a shared source keeps its pixels
+  uchar* to = Bits();  // detaches first, so a shared source keeps its pixels
   const uchar* from = source.image_.constBits();
-  const qsizetype toLine = image_.bytesPerLine(), fromLine = source.image_.bytesPerLine();
+  const qsizetype toLine = stride_, fromLine = source.image_.bytesPerLine();
   const size_t bytes = size_t(c2 - c1) * sizeof(QRgb);
   // Copying within one image downwards must start at the bottom row.
   const bool bottomUp = from == to && ty > sy;

@@ -295,16 +295,18 @@ std::vector<std::string> EllipseOnCanvas(int width, int height, const Box& b, bo
 
 TEST(CanvasEllipse, EverySmallBoxMatchesTheDefinition) {
   // All boxes with corners from -3 to 14 on a 12 x 10 image: odd and even sizes, whole
-  // and half-pixel centres, inside and cut by every edge.
+  // and half-pixel centres, inside, cut by every edge and around the whole image.
   int compared = 0;
   for (int x1 = -3; x1 <= 6; ++x1)
     for (int x2 = x1 + 1; x2 <= 14; ++x2)
       for (int y1 = -3; y1 <= 5; y1 += 2)
         for (int y2 = y1 + 1; y2 <= 13; y2 += 3) {
           const Box b{x1, y1, x2, y2};
-          ASSERT_EQ(EllipseOnCanvas(12, 10, b, false), EllipseByDefinition(12, 10, b, false))
-              << "Ellipse(" << x1 << ", " << y1 << ", " << x2 << ", " << y2 << ")";
-          ++compared;
+          for (const bool clear : {false, true}) {
+            ASSERT_EQ(EllipseOnCanvas(12, 10, b, clear), EllipseByDefinition(12, 10, b, clear))
+                << "Ellipse(" << x1 << ", " << y1 << ", " << x2 << ", " << y2 << "), clear " << clear;
+            ++compared;
+          }
         }
   EXPECT_GT(compared, 0);
 }
