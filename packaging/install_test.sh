@@ -31,6 +31,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 echo "$depends" | grep -q 'libqt6widgets6' || fail "Depends lacks libqt6widgets6"
 echo "$depends" | grep -q 'libc6' || fail "Depends lacks libc6"
-dpkg-deb -c "$deb" | grep -q './usr/share/applications/velmoran.desktop' || fail "package lacks the desktop entry"
-dpkg-deb -c "$deb" | grep -q './usr/bin/velmoran' || fail "package lacks the program"
+contents=$(dpkg-deb -c "$deb")
+grep -q './usr/share/applications/velmoran.desktop' <<<"$contents" || fail "package lacks the desktop entry"
+grep -q './usr/bin/velmoran$' <<<"$contents" || fail "package lacks the program"
 echo "install and package: ok"
