@@ -28,6 +28,10 @@ if command -v clang++ >/dev/null 2>&1; then
         -DVELMORAN_FUZZ=ON -DVELMORAN_SANITIZE=ON -DVELMORAN_TESTS=OFF -DVELMORAN_BENCH=OFF >/dev/null
   cmake --build build/fuzz -j "$jobs" --target orbit_map_fuzz
   mkdir -p build/fuzz/corpus
+  # Seeds that reach the drawing: all ticked with belts at 848 x 679, scale 60 and 500.
+  header='\xff\xff\xff\xff\x01\x50\x03\xa7\x02'
+  printf "${header}"'\x00\x00\x00\x00\x00\x00\x4e\x40''2025\n1\n1' > build/fuzz/corpus/seed-scale-60
+  printf "${header}"'\x00\x00\x00\x00\x00\x40\x7f\x40''-9932\n0\n0' > build/fuzz/corpus/seed-scale-500
   # -timeout=1 fails the run on any single input slower than one second.
   ASAN_OPTIONS=abort_on_error=1 \
   LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0 \
