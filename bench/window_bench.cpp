@@ -1,0 +1,239 @@
+// The program in its real window on an X display, driven as a user drives it: all 32
+// bodies and the belts ticked, 30 days a step, the simulation running for 10 seconds.
+// Prints the steps per second, the CPU use in percent of one core, the time from the
+// process start to the first painted map and the peak resident memory, each beside its
+// goal. A benchmark, not a test: it ends with status 0 whatever the figures are.
+//
+//   velmoran_window_bench    (needs an X display; bench/run_window_bench.sh starts Xvfb)
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QEventLoop>
+#include <QImage>
+#include <QListWidgetItem>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QtGlobal>
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "ui/form1.h"
+#include "ui/message_box.h"
+
+namespace {
+
+constexpr int kSimulationMilliseconds = 10'000;  // how long the simulation runs
+constexpr int kFirstPaintTimeoutMilliseconds = 20'000;  // give up waiting for the window
+constexpr int kDaysPerStep = 30;
+constexpr int kBodies = 32;
+
+// The goals.
+constexpr double kMinStepsPerSecond = 99.0;      // the timer's own rate less one percent
+constexpr double kMaxCpuPercentOfOneCore = 15.0;
+constexpr double kMaxFirstPaintMilliseconds = 200.0;
+
+// Nanoseconds on the clock that the kernel stamps process starts with.
+std::int64_t BootClockNanoseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// The process's start on the boot clock: field 22 of /proc/self/stat, in whole clock ticks
+// (floored, so a time measured from it is at most one tick too long); nullopt if unreadable.
+std::optional<std::int64_t> ProcessStartNanoseconds() {
+  std::ifstream file("/proc/self/stat");
+  const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::size_t nameEnd = stat.rfind(')');  // the command name may hold spaces
+  if (nameEnd == std::string::npos) return std::nullopt;
+  std::istringstream fields(stat.substr(nameEnd + 1));
+  std::string field;
+  for (int number = 3; number <= 22; ++number)  // field 3 is the first after the name
+    if (!(fields >> field)) return std::nullopt;
+  const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+  if (ticksPerSecond <= 0) return std::nullopt;
+  const std::int64_t ticks = std::stoll(field);
+  return ticks / ticksPerSecond * 1'000'000'000 +
+         ticks % ticksPerSecond * 1'000'000'000 / ticksPerSecond;
+}
+
+// User plus system time of this process so far, seconds.
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double PeakResidentMebibytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB on Linux
+}
+
+// Sees every event after its receiver has handled it, which an event filter cannot:
+// counts the paints of the map box that showed a newly composed picture, and notes when
+// the first of them had been handed to the X server (the outermost event then ends).
+class BenchApplication final : public QApplication {
+ public:
+  using QApplication::QApplication;
+
+  void Watch(const velmoran::PaintBox* map) { map_ = map; }
+  void OnFirstMapShown(std::function<void()> handler) { onFirstMapShown_ = std::move(handler); }
+
+  std::optional<std::int64_t> firstMapPaintedNs;  // PB1's paint event done
+  std::optional<std::int64_t> firstMapShownNs;    // and the window's backing store flushed
+  long long framesPainted = 0;                    // PB1 paints with a picture not shown before
+
+  bool notify(QObject* receiver, QEvent* event) override {
+    const bool mapPaint = map_ != nullptr && receiver == map_ && event->type() == QEvent::Paint;
+    ++depth_;
+    const bool handled = QApplication::notify(receiver, event);
+    --depth_;
+    if (mapPaint && !map_->Picture().isNull() && map_->Picture().cacheKey() != shownKey_) {
+      shownKey_ = map_->Picture().cacheKey();
+      ++framesPainted;
+      if (!firstMapPaintedNs) firstMapPaintedNs = BootClockNanoseconds();
+    }
+    if (depth_ == 0 && firstMapPaintedNs && !firstMapShownNs) {
+      firstMapShownNs = BootClockNanoseconds();
+      if (onFirstMapShown_) onFirstMapShown_();
+    }
+    return handled;
+  }
+
+ private:
+  const velmoran::PaintBox* map_ = nullptr;
+  std::function<void()> onFirstMapShown_;
+  qint64 shownKey_ = 0;
+  int depth_ = 0;
+};
+
+const char* Verdict(bool met) { return met ? "PASS" : "MISS"; }
+
+double Milliseconds(std::int64_t nanoseconds) { return double(nanoseconds) / 1e6; }
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  const std::int64_t mainEnteredNs = BootClockNanoseconds();
+  if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+    std::fprintf(stderr, "velmoran_window_bench: no X display (DISPLAY is not set); "
+                         "bench/run_window_bench.sh starts one\n");
+    return 1;
+  }
+  qputenv("QT_QPA_PLATFORM", "xcb");  // the real X platform, never offscreen
+
+  BenchApplication application(argc, argv);
+  QApplication::setApplicationName(velmoran::ApplicationTitle());
+  QApplication::setApplicationDisplayName(velmoran::ApplicationTitle());
+
+  // A failed step would open a modal box and stall the run: count and print instead.
+  int errorReports = 0;
+  velmoran::SetErrorReporter([&](QWidget*, const QString&, const QString& message) {
+    ++errorReports;
+    std::fprintf(stderr, "error report: %s\n", qPrintable(message));
+  });
+
+  // As the program starts: the window created and shown, then the message loop.
+  velmoran::Tform1 window;
+  velmoran::form1 = &window;
+  application.Watch(window.PB1);
+  window.show();
+
+  QEventLoop untilFirstPaint;
+  application.OnFirstMapShown([&] { untilFirstPaint.quit(); });
+  QTimer::singleShot(kFirstPaintTimeoutMilliseconds, &untilFirstPaint, &QEventLoop::quit);
+  untilFirstPaint.exec();
+  application.OnFirstMapShown(nullptr);
+  if (!application.firstMapShownNs) {
+    std::fprintf(stderr, "velmoran_window_bench: the map was not painted within %d ms\n",
+                 kFirstPaintTimeoutMilliseconds);
+    return 1;
+  }
+
+  // Every body and the belts ticked as from the keyboard; each tick must redraw the map.
+  int ticksThatRedrew = 0;
+  const auto redraws = [&](const std::function<void()>& action) {
+    const qint64 before = window.PB1->Picture().cacheKey();
+    action();
+    return window.PB1->Picture().cacheKey() != before;
+  };
+  for (int i = 0; i < window.CL1->count(); ++i)
+    ticksThatRedrew += redraws([&] { window.CL1->item(i)->setCheckState(Qt::Checked); });
+  const bool beltsRedrew = redraws([&] { window.CheckBox1->click(); });
+  window.UpDown1->setValue(kDaysPerStep);
+  QCoreApplication::processEvents();  // the ticked picture painted before the clock starts
+
+  // A step counts when its redraw composed a new picture.
+  long long steps = 0;
+  qint64 stepKey = window.PB1->Picture().cacheKey();
+  QObject::connect(window.Timer1, &QTimer::timeout, &window, [&] {  // after Timer1Timer
+    if (window.PB1->Picture().cacheKey() == stepKey) return;
+    stepKey = window.PB1->Picture().cacheKey();
+    ++steps;
+  });
+
+  const long long framesBefore = application.framesPainted;
+  const double cpuStartSeconds = CpuSeconds();
+  const std::int64_t wallStartNs = BootClockNanoseconds();
+  double cpuSeconds = 0.0;
+  std::int64_t wallNs = 0;
+  long long framesPainted = 0;
+  window.Button2->click();  // "Simulation"
+  QTimer::singleShot(kSimulationMilliseconds, Qt::PreciseTimer, &window, [&] {
+    wallNs = BootClockNanoseconds() - wallStartNs;
+    cpuSeconds = CpuSeconds() - cpuStartSeconds;
+    framesPainted = application.framesPainted - framesBefore;
+    window.Button2->click();  // "Stopp"
+    QCoreApplication::quit();
+  });
+  QApplication::exec();
+
+  const double wallSeconds = double(wallNs) / 1e9;
+  const double stepsPerSecond = double(steps) / wallSeconds;
+  const double framesPerSecond = double(framesPainted) / wallSeconds;
+  const double cpuPercent = 100.0 * cpuSeconds / wallSeconds;
+  const std::optional<std::int64_t> startNs = ProcessStartNanoseconds();
+  const std::int64_t originNs = startNs.value_or(mainEnteredNs);
+  const double firstPaintMs = Milliseconds(*application.firstMapShownNs - originNs);
+
+  std::printf("Velmoran window benchmark: Qt %s, platform %s, display %s\n", qVersion(),
+              qPrintable(QGuiApplication::platformName()), qgetenv("DISPLAY").constData());
+  int ticked = 0;
+  for (int i = 0; i < window.CL1->count(); ++i)
+    ticked += window.CL1->item(i)->checkState() == Qt::Checked;
+  std::printf("map %d x %d pixels, %d of %d bodies ticked (%d ticks redrew), belts %s, "
+              "%d days a step, %.2f s of simulation\n",
+              window.PB1->width(), window.PB1->height(), ticked, window.CL1->count(),
+              ticksThatRedrew, beltsRedrew ? "ticked (redrew)" : "ticked (did not redraw)",
+              window.UpDown1->value(), wallSeconds);
+  if (window.CL1->count() != kBodies)
+    std::printf("note: the list holds %d bodies, not %d\n", window.CL1->count(), kBodies);
+  std::printf("  %-28s %8.1f   goal >= %-5.0f %s   (%lld steps redrew the map, %.1f frames/s painted)\n",
+              "steps per second", stepsPerSecond, kMinStepsPerSecond,
+              Verdict(stepsPerSecond >= kMinStepsPerSecond), steps, framesPerSecond);
+  std::printf("  %-28s %8.1f   goal <= %-5.0f %s   (%.2f s user + system in %.2f s)\n",
+              "CPU, % of one core", cpuPercent, kMaxCpuPercentOfOneCore,
+              Verdict(cpuPercent <= kMaxCpuPercentOfOneCore), cpuSeconds, wallSeconds);
+  std::printf("  %-28s %8.1f   goal <= %-5.0f %s   (from %s; PB1 painted at %.1f ms, main() at %.1f ms)\n",
+              "first painted map, ms", firstPaintMs, kMaxFirstPaintMilliseconds,
+              Verdict(firstPaintMs <= kMaxFirstPaintMilliseconds),
+              startNs ? "the process start" : "main(), the process start being unreadable",
+              Milliseconds(*application.firstMapPaintedNs - originNs),
+              Milliseconds(mainEnteredNs - originNs));
+  std::printf("  %-28s %8.1f   no goal\n", "peak resident memory, MiB", PeakResidentMebibytes());
+  if (errorReports > 0) std::printf("note: %d error reports during the run\n", errorReports);
+  return 0;  // the figures are the result
+}
