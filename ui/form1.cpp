@@ -239,9 +239,16 @@ QToolButton* NewSpeedButton(QWidget* parent, const QImage& picture, const QRect&
 
 // ---- Simulation and error reports.
 
+// Button2's caption and its accessible name change together, so a screen reader says
+// what the button shows.
+void SetSimulationCaption(Tform1& form, const QString& caption) {
+  form.Button2->setText(caption);
+  form.Button2->setAccessibleName(caption);
+}
+
 void StopSimulation(Tform1& form) {
   form.Timer1->stop();
-  form.Button2->setText(QStringLiteral("Simulation"));
+  SetSimulationCaption(form, QStringLiteral("Simulation"));
 }
 
 // A repaint that the system asks for never opens a box: the map keeps its last picture.
@@ -413,6 +420,35 @@ Tform1::Tform1(QWidget* parent) : QWidget(parent) {
   };
   for (const auto& [component, name] : names) component->setObjectName(QLatin1StringView(name));
 
+  // German names for assistive technology; a label is named by its text, the delta by
+  // what it stands for, and the labels of the fields lead to them.
+  const std::pair<QWidget*, QString> accessibleNames[] = {
+      {CL1, QStringLiteral("Objekte")},
+      {E1, QStringLiteral("Tag")},
+      {E2, QStringLiteral("Monat")},
+      {E3, QStringLiteral("Jahr")},
+      {UpDown1, QStringLiteral("Tage je Simulationsschritt")},
+      {Button1, Button1->text()},
+      {Button2, Button2->text()},
+      {CheckBox1, CheckBox1->text()},
+      {PB1, QStringLiteral("Karte des Sonnensystems")},
+      {S1, QStringLiteral("Vergr\u00F6\u00DFern")},
+      {S2, QStringLiteral("Ma\u00DFstab zur\u00FCcksetzen")},
+      {S3, QStringLiteral("Verkleinern")},
+      {L24, L24->text()},
+      {L25, L25->text()},
+      {L26, L26->text()},
+      {L27, L27->text()},
+      {L28, L28->text()},
+      {L29, QStringLiteral("Schrittweite")},
+  };
+  for (const auto& [control, name] : accessibleNames) control->setAccessibleName(name);
+  for (QToolButton* speedButton : {S1, S2, S3}) speedButton->setToolTip(speedButton->accessibleName());
+  L25->setBuddy(E1);
+  L26->setBuddy(E2);
+  L27->setBuddy(E3);
+  L29->setBuddy(UpDown1);
+
   FormCreate(this);
 }
 
@@ -438,7 +474,7 @@ void Tform1::FormCreate(QObject*) {
   MapScale = kDefaultMapScale;
 }
 
-void Tform1::PB1Paint(QObject* sender) {
+MapInputs Tform1::CurrentMapInputs() const {
   MapInputs inputs;
   inputs.width = PB1->width();
   inputs.height = PB1->height();
@@ -455,8 +491,11 @@ void Tform1::PB1Paint(QObject* sender) {
   for (int i = 0; i < liste->count(); ++i) inputs.catalogue.append(liste->item(i)->text());
   inputs.mapScale = MapScale;
   inputs.decimalSeparator = QLocale().decimalPoint();
+  return inputs;
+}
 
-  MapPicture picture = ComposeMap(inputs);
+void Tform1::PB1Paint(QObject* sender) {
+  MapPicture picture = ComposeMap(CurrentMapInputs());
   if (!picture.ok()) {
     ReportFailure(*this, sender, picture.error);
     return;
@@ -479,7 +518,7 @@ void Tform1::Button2Click(QObject*) {
     StopSimulation(*this);
   } else {
     Timer1->start();
-    Button2->setText(QStringLiteral("Stopp"));
+    SetSimulationCaption(*this, QStringLiteral("Stopp"));
   }
 }
 

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "ui/orbit_map.h"
+
 class QAction;
 class QCheckBox;
 class QLabel;
@@ -113,6 +115,10 @@ class Tform1 : public QWidget {
   void S8C(QObject* sender);           // S1 enlarges, S3 reduces, S2 resets the scale
   void Button2Click(QObject* sender);  // starts or stops the simulation
   void Timer1Timer(QObject* sender);   // one simulation step: the date moves, the map redraws
+
+  // What PB1Paint composes the map from, read afresh from the controls: the date texts,
+  // the ticks, the catalogue, MapScale and the decimal separator of the user's locale.
+  MapInputs CurrentMapInputs() const;
 
  protected:
   // Fixed size unless maximised: the user cannot drag the border, but a maximised
