@@ -22,6 +22,7 @@
 
 #include "ui/canvas.h"
 #include "ui/form1.h"
+#include "ui/window_test_main.h"
 #include "ui/message_box.h"
 #include "ui/orbit_map.h"
 
@@ -358,22 +359,7 @@ void ShippingTest::restOfTheInterfaceStaysGerman() {
 
 int main(int argc, char* argv[]) {
   // A screen larger than the window even at a scale factor of 2, and no window frames.
-  QTemporaryDir configDir;
-  if (qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen")) == QLatin1StringView("offscreen")) {
-    const QString path = configDir.filePath(QStringLiteral("screen.json"));
-    QFile config(path);
-    if (!config.open(QIODevice::WriteOnly)) return 1;
-    config.write(R"({"synchronousWindowSystemEvents": false, "windowFrameMargins": false,
-                     "screens": [{"name": "offscreen", "x": 0, "y": 0, "width": 2400, "height": 1600,
-                                  "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-    config.close();
-    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + path).toLocal8Bit());
-  }
-  QApplication application(argc, argv);
-  QApplication::setApplicationName(velmoran::ApplicationTitle());
-  QApplication::setApplicationDisplayName(velmoran::ApplicationTitle());
-  ShippingTest test;
-  return QTest::qExec(&test, argc, argv);
+  return RunWindowTests<ShippingTest>(argc, argv, 2400, 1600);
 }
 
 #include "form1_shipping_test.moc"

@@ -25,6 +25,7 @@
 #include "ui/catalogue.h"
 #include "ui/conversions.h"
 #include "ui/form1.h"
+#include "ui/window_test_main.h"
 #include "ui/message_box.h"
 #include "ui/orbit_map.h"
 
@@ -690,22 +691,7 @@ void Form1Test::highDensityScreenKeepsPixels() {
 
 int main(int argc, char* argv[]) {
   // A screen larger than the window and no window frames, so that maximising enlarges it.
-  QTemporaryDir configDir;
-  if (qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen")) == QLatin1StringView("offscreen")) {
-    const QString path = configDir.filePath(QStringLiteral("screen.json"));
-    QFile config(path);
-    if (!config.open(QIODevice::WriteOnly)) return 1;
-    config.write(R"({"synchronousWindowSystemEvents": false, "windowFrameMargins": false,
-                     "screens": [{"name": "offscreen", "x": 0, "y": 0, "width": 1600, "height": 1000,
-                                  "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-    config.close();
-    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + path).toLocal8Bit());
-  }
-  QApplication application(argc, argv);
-  QApplication::setApplicationName(velmoran::ApplicationTitle());
-  QApplication::setApplicationDisplayName(velmoran::ApplicationTitle());
-  Form1Test test;
-  return QTest::qExec(&test, argc, argv);
+  return RunWindowTests<Form1Test>(argc, argv, 1600, 1000);
 }
 
 #include "form1_test.moc"
