@@ -269,6 +269,17 @@ void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
   const i64 firstRow = std::max<i64>(top, 0);
   const i64 lastRow = std::min<i64>(bottom, i64{height_} - 1);
   if (firstRow > lastRow || width_ == 0) return;
+  // A box over the whole image in one colour, as the map's background is: one pass of
+  // Qt's tuned fill.
+  const bool covers = left <= 0 && top <= 0 && right >= width_ - 1 && bottom >= height_ - 1;
+  const bool outlineOff = left < 0 && top < 0 && right >= width_ && bottom >= height_;
+  const bool outlineLikeFill = penStyle_ == PenStyle::Solid && penRgb_ == brushRgb_;
+  if (brushStyle_ == BrushStyle::Solid && covers && (outlineOff || outlineLikeFill)) {
+    image_.fill(brushRgb_);
+    shared_ = false;
+    bits_ = image_.bits();
+    return;
+  }
   uchar* bits = Bits();
   const qsizetype bytesPerLine = stride_;
   for (i64 y = firstRow; y <= lastRow; ++y) {

@@ -392,6 +392,38 @@ TEST(CanvasRectangle, MapBackgroundCoversEveryPixel) {
   }
 }
 
+TEST(CanvasRectangle, BoxOverTheWholeImageKeepsAnOutlineThatFallsOnIt) {
+  // Red pen, black brush on 7 x 5: the outline shows only in the rows and columns of the
+  // image that the box's edges reach.
+  struct Row {
+    const char* name;
+    int x1, y1, x2, y2;
+    int redPixels;
+  };
+  const Row rows[] = {
+      {"edges all beyond the image", -1, -1, 8, 6, 0},
+      {"bottom edge on the last row", -1, -1, 8, 5, 7},
+      {"left edge on the first column", 0, -1, 8, 6, 5},
+      {"all four edges on the image", 0, 0, 7, 5, 20},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Canvas canvas(7, 5);
+    canvas.SetPenColor(kRed);
+    canvas.SetBrushColor(kBlack);
+    canvas.Rectangle(row.x1, row.y1, row.x2, row.y2);
+    const QImage& image = canvas.Image();
+    int red = 0, black = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        red += image.pixel(x, y) == ToRgb(kRed);
+        black += image.pixel(x, y) == ToRgb(kBlack);
+      }
+    EXPECT_EQ(red, row.redPixels);
+    EXPECT_EQ(red + black, 35);
+  }
+}
+
 // ---------------------------------------------------------------------------------
 // Lines clipped to the image.
 
