@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRegion>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -260,6 +261,11 @@ void ReportFailure(Tform1& form, QObject* sender, const QString& message) {
 }
 
 // One day on or back, wrapping at the ends of int instead of overflowing.
+// A field that already shows the text is left alone: it needs no repaint.
+void WriteField(QLineEdit& field, const QString& text) {
+  if (field.text() != text) field.setText(text);
+}
+
 int NextDay(int day) { return day == INT_MAX ? INT_MIN : day + 1; }
 int PreviousDay(int day) { return day == INT_MIN ? INT_MAX : day - 1; }
 
@@ -267,7 +273,10 @@ int PreviousDay(int day) { return day == INT_MIN ? INT_MAX : day - 1; }
 
 // ---- PaintBox
 
-PaintBox::PaintBox(QWidget* parent) : QWidget(parent) {}
+PaintBox::PaintBox(QWidget* parent) : QWidget(parent) {
+  // The box paints every one of its pixels, so the panel behind it is not filled first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 void PaintBox::CopyPicture(QImage picture) {
   picture_ = std::move(picture);
@@ -283,6 +292,9 @@ void PaintBox::paintEvent(QPaintEvent*) {
   pictureFresh_ = false;
   QPainter painter(this);  // no SmoothPixmapTransform: a scaled picture keeps its pixels
   painter.drawImage(QPoint(0, 0), picture_);
+  // Where no picture lies yet (none composed, or the box just grew): the map's black.
+  const QRegion uncovered = QRegion(rect()).subtracted(QRect(QPoint(0, 0), picture_.size()));
+  for (const QRect& part : uncovered) painter.fillRect(part, Qt::black);
 }
 
 // ---- CheckListBox
@@ -543,9 +555,9 @@ void Tform1::Timer1Timer(QObject* sender) {
     d = PreviousDay(d);
     orbital::RollDate(d, m, y);
   }
-  E1->setText(QString::number(d));
-  E2->setText(QString::number(m));
-  E3->setText(QString::number(y));
+  WriteField(*E1, QString::number(d));
+  WriteField(*E2, QString::number(m));
+  WriteField(*E3, QString::number(y));
   PB1Paint(sender);
 }
 
