@@ -27,48 +27,26 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display number itself and writes it to fd 3 once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 300); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb did not report a display" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display")"
-export QT_QPA_PLATFORM=xcb
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+. scripts/virtual-display.sh
+start_virtual_display "$work"
 echo "no display: running on the virtual X display $DISPLAY"
 
 build/release/velmoran &
 program_pid=$!
 
-window=
-for _ in $(seq 300); do
-  window=$(xdotool search --onlyvisible --name '^Velmoran$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
-  kill -0 "$program_pid" 2>/dev/null || { echo "the program ended before its window showed" >&2; exit 1; }
-  sleep 0.1
-done
-[ -n "$window" ] || { echo "no window named Velmoran" >&2; exit 1; }
+wait_for_window "$program_pid"
 
 sleep 1  # shortly after start-up: the first paint is done
 build/release/ui/grab_window "$window" "$screenshot" >/dev/null
 echo "screenshot of the window: $screenshot"
 
-xdotool windowfocus --sync "$window"
-xdotool key Escape
-for _ in $(seq 300); do
-  kill -0 "$program_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$program_pid" 2>/dev/null; then
+end_with_escape "$program_pid"
+if [ -z "$status" ]; then
   echo "the program did not end on Esc: stopping it" >&2
   kill "$program_pid"
+  status=0
+  wait "$program_pid" || status=$?
 fi
-status=0
-wait "$program_pid" || status=$?
 program_pid=
 echo "the program ended with status $status"
 exit "$status"

@@ -26,30 +26,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display number itself and writes it to fd 3 once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 300); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log"; echo "Xvfb did not start"; exit 1; }
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb did not report a display"; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display")"
-export QT_QPA_PLATFORM=xcb
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+. "$(dirname "$0")/../scripts/virtual-display.sh"
+start_virtual_display "$work"
 
 "$program" &
 program_pid=$!
 
-window=
-for _ in $(seq 300); do
-  window=$(xdotool search --onlyvisible --name '^Velmoran$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
-  kill -0 "$program_pid" 2>/dev/null || { echo "the program ended before its window showed"; exit 1; }
-  sleep 0.1
-done
-[ -n "$window" ] || { echo "no window named Velmoran"; exit 1; }
+wait_for_window "$program_pid"
 
 # Points in window pixels: the Sun, black map around it, the side bar below its controls.
 points=(424,339 412,339 436,339 424,327 424,351 100,300 800,600 850,300 1050,670)
@@ -76,18 +59,8 @@ for p in 850,300 1050,670; do
 done
 
 # Esc through the X server's input, as a key press of the user.
-xdotool windowfocus --sync "$window"
-xdotool key Escape
-status=
-for _ in $(seq 300); do
-  if ! kill -0 "$program_pid" 2>/dev/null; then
-    status=0
-    wait "$program_pid" || status=$?
-    program_pid=
-    break
-  fi
-  sleep 0.1
-done
+end_with_escape "$program_pid"
+if [ -n "$status" ]; then program_pid=; fi
 if [ "$status" = 0 ]; then
   echo "ok: Esc ends the program with status 0"
 else

@@ -1,0 +1,51 @@
+# Shared by the scripts that run the program on a virtual X display; source it.
+
+# Starts Xvfb on a free display, its files in the folder $1. Sets xvfb_pid, DISPLAY,
+# QT_QPA_PLATFORM and XDG_RUNTIME_DIR; returns 1 if Xvfb does not come up.
+start_virtual_display() {
+  local work=$1
+  # Xvfb picks a free display number itself and writes it to fd 3 once it accepts clients.
+  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 300); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; echo "Xvfb did not start" >&2; return 1; }
+    sleep 0.1
+  done
+  [ -s "$work/display" ] || { echo "Xvfb did not report a display" >&2; return 1; }
+  export DISPLAY=":$(head -n 1 "$work/display")"
+  export QT_QPA_PLATFORM=xcb
+  export XDG_RUNTIME_DIR="$work/runtime"
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+}
+
+# Waits for the visible window "Velmoran" of the process $1. Sets window; returns 1 if
+# the process ends first or no such window shows within 30 s.
+wait_for_window() {
+  local pid=$1
+  window=
+  for _ in $(seq 300); do
+    window=$(xdotool search --onlyvisible --name '^Velmoran$' 2>/dev/null | head -n 1) && [ -n "$window" ] && return 0
+    kill -0 "$pid" 2>/dev/null || { echo "the program ended before its window showed" >&2; return 1; }
+    sleep 0.1
+  done
+  echo "no window named Velmoran" >&2
+  return 1
+}
+
+# Presses Esc in $window, as the user would, and waits up to 30 s for the process $1 to
+# end. Sets status to its exit status, or leaves it empty while the process still runs.
+end_with_escape() {
+  local pid=$1
+  status=
+  xdotool windowfocus --sync "$window"
+  xdotool key Escape
+  for _ in $(seq 300); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      status=0
+      wait "$pid" || status=$?
+      return 0
+    fi
+    sleep 0.1
+  done
+}
