@@ -11,7 +11,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace velmoran {
 
@@ -172,7 +174,81 @@ bool ClipLine(i64 major0, i64 minor0, i64 majorSize, i64 minorSize, i64 majorSte
     if (iFirst > iLast) return false;
   }
   return true;
+}
 
+// Bresenham's line as a closed form: the i-th pixel along the major axis is k_i =
+// floor((2 i d + D) / (2 D)) pixels along the minor one (D, d the major and minor
+// lengths), the nearest pixel with halves away from the start. The visible range of i
+// follows from both axes before stepping, and the error term at its first pixel is
+// computed directly, so a clipped line has exactly the pixels of the whole one.
+struct LineWalk {
+  i64 offset = 0;       // of the first visible pixel, y · pitch + x
+  i64 majorStride = 0;  // offset change per step along the major axis, pixels
+  i64 minorStride = 0;  // offset change when the minor coordinate moves on, pixels
+  i64 firstStep = 0;    // i of the first visible pixel: dotted pens count from the line's start
+  i64 count = 0;        // visible pixels, at least 1
+  u64 error = 0;        // 2 i d + D mod 2 D at the first visible pixel
+  u64 twiceMinor = 0;   // 2 d
+  u64 twiceMajor = 0;   // 2 D
+};
+
+// The pixels of the line from (x0, y0) to (x1, y1), end pixel left out, that lie on a
+// width x height image whose rows are pitch pixels apart; nullopt when there are none.
+// Coordinates are within +-2^30.
+std::optional<LineWalk> VisiblePixels(i64 x0, i64 y0, i64 x1, i64 y1, i64 width, i64 height, i64 pitch) {
+  const i64 dx = x1 - x0, dy = y1 - y0;
+  const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
+  const i64 major0 = xMajor ? x0 : y0, minor0 = xMajor ? y0 : x0;
+  const i64 majorDelta = xMajor ? dx : dy, minorDelta = xMajor ? dy : dx;
+  const i64 majorStep = majorDelta < 0 ? -1 : 1, minorStep = minorDelta < 0 ? -1 : 1;
+  // D and d are at most 2^31, so every product below stays under 2^64.
+  const u64 D = u64(majorDelta * majorStep);
+  const u64 d = u64(minorDelta * minorStep);
+  if (D == 0) return std::nullopt;  // the end pixel is left out, so a point draws nothing
+
+  const bool inside = x0 >= 0 && y0 >= 0 && x0 < width && y0 < height &&
+                      x1 >= 0 && y1 >= 0 && x1 < width && y1 < height;
+  // A line with both ends on the image, as nearly every orbit segment is, needs no clipping.
+  i64 iFirst = 0, iLast = i64(D) - 1;
+  if (!inside && !ClipLine(major0, minor0, xMajor ? width : height, xMajor ? height : width,
+                           majorStep, minorStep, D, d, iFirst, iLast)) {
+    return std::nullopt;
+  }
+
+  u64 k = 0, error = D;  // at the start pixel
+  if (iFirst > 0) {
+    const u64 numerator = 2 * u64(iFirst) * d + D;
+    k = numerator / (2 * D);
+    error = numerator % (2 * D);
+  }
+  const i64 major = major0 + majorStep * iFirst;
+  const i64 minor = minor0 + minorStep * i64(k);
+  LineWalk walk;
+  walk.offset = xMajor ? minor * pitch + major : major * pitch + minor;
+  walk.majorStride = xMajor ? majorStep : majorStep * pitch;
+  walk.minorStride = xMajor ? minorStep * pitch : minorStep;
+  walk.firstStep = iFirst;
+  walk.count = iLast - iFirst + 1;
+  walk.error = error;
+  walk.twiceMinor = 2 * d;
+  walk.twiceMajor = 2 * D;
+  return walk;
+}
+
+// Calls plot(offset, i) for each pixel of the walk in turn, i counted from the line's start.
+template <class Plot>
+void StepLine(const LineWalk& walk, Plot&& plot) {
+  i64 offset = walk.offset;
+  u64 error = walk.error;
+  for (i64 n = 0; n < walk.count; ++n) {
+    plot(offset, walk.firstStep + n);
+    offset += walk.majorStride;
+    error += walk.twiceMinor;
+    if (error >= walk.twiceMajor) {
+      error -= walk.twiceMajor;
+      offset += walk.minorStride;
+    }
+  }
 }
 
 }  // namespace
@@ -325,57 +401,68 @@ void Canvas::MoveTo(int x, int y) {
   penY_ = ClampCoordinate(y);
 }
 
-// Bresenham's line as a closed form: the i-th pixel along the major axis is k_i =
-// floor((2 i d + D) / (2 D)) pixels along the minor one (D, d the major and minor
-// lengths), the nearest pixel with halves away from the start. The visible range of i
-// follows from both axes before stepping, and the error term at its first pixel is
-// computed directly, so a clipped line has exactly the pixels of the whole one.
 void Canvas::LineTo(int x, int y) {
   const i64 x0 = penX_, y0 = penY_;
   penX_ = ClampCoordinate(x);
   penY_ = ClampCoordinate(y);
-  const i64 dx = penX_ - x0, dy = penY_ - y0;
-  const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
-  const i64 major0 = xMajor ? x0 : y0, minor0 = xMajor ? y0 : x0;
-  const i64 majorDelta = xMajor ? dx : dy, minorDelta = xMajor ? dy : dx;
-  const i64 majorStep = majorDelta < 0 ? -1 : 1, minorStep = minorDelta < 0 ? -1 : 1;
-  // D and d are at most 2^31, so every product below stays under 2^64.
-  const u64 D = u64(majorDelta * majorStep);
-  const u64 d = u64(minorDelta * minorStep);
-  if (D == 0) return;  // the end pixel is left out, so a point draws nothing
-
-  const i64 width = width_, height = height_;
-  const bool inside = x0 >= 0 && y0 >= 0 && x0 < width && y0 < height &&
-                      penX_ >= 0 && penY_ >= 0 && penX_ < width && penY_ < height;
-  // A line with both ends on the image, as nearly every orbit segment is, needs no clipping.
-  i64 iFirst = 0, iLast = i64(D) - 1;
-  if (!inside && !ClipLine(major0, minor0, xMajor ? width : height, xMajor ? height : width,
-                           majorStep, minorStep, D, d, iFirst, iLast)) {
-    return;
+  const i64 pitch = stride_ / qsizetype(sizeof(QRgb));
+  const std::optional<LineWalk> walk = VisiblePixels(x0, y0, penX_, penY_, width_, height_, pitch);
+  if (!walk) return;
+  QRgb* pixels = reinterpret_cast<QRgb*>(Bits());
+  const QRgb pen = penRgb_, brush = brushRgb_;
+  if (penStyle_ == PenStyle::Solid) {
+    StepLine(*walk, [&](i64 offset, i64) { pixels[offset] = pen; });
+  } else if (brushStyle_ == BrushStyle::Solid) {
+    StepLine(*walk, [&](i64 offset, i64 i) { pixels[offset] = (i & 1) == 0 ? pen : brush; });
+  } else {
+    StepLine(*walk, [&](i64 offset, i64 i) { if ((i & 1) == 0) pixels[offset] = pen; });
   }
+}
 
-  uchar* bits = Bits();
-  const qsizetype bytesPerLine = stride_;
-  const bool dotted = penStyle_ == PenStyle::Dot;
-  const bool brushSolid = brushStyle_ == BrushStyle::Solid;
-  u64 k = 0, error = D;  // at the start pixel
-  if (iFirst > 0) {
-    const u64 numerator = 2 * u64(iFirst) * d + D;
-    k = numerator / (2 * D);
-    error = numerator % (2 * D);
-  }
-  for (i64 i = iFirst; i <= iLast; ++i) {
-    const i64 major = major0 + majorStep * i;
-    const i64 minor = minor0 + minorStep * i64(k);
-    QRgb& pixel = xMajor ? Row(bits, bytesPerLine, minor)[major] : Row(bits, bytesPerLine, major)[minor];
-    if (!dotted || (i & 1) == 0) pixel = penRgb_;
-    else if (brushSolid) pixel = brushRgb_;
-    error += 2 * d;
-    if (error >= 2 * D) {
-      error -= 2 * D;
-      ++k;
+bool Canvas::RecordPolyline(std::span<const QPoint> points, std::size_t maxPixels, PolylinePixels& out) const {
+  out = PolylinePixels{};
+  const i64 pitch = stride_ / qsizetype(sizeof(QRgb));
+  if (points.empty() || u64(pitch) * u64(height_) > u64{std::numeric_limits<std::uint32_t>::max()} + 1) return false;
+  i64 x0 = ClampCoordinate(points[0].x()), y0 = ClampCoordinate(points[0].y());
+  for (const QPoint point : points.subspan(1)) {
+    const i64 x1 = ClampCoordinate(point.x()), y1 = ClampCoordinate(point.y());
+    if (const std::optional<LineWalk> walk = VisiblePixels(x0, y0, x1, y1, width_, height_, pitch)) {
+      const size_t recorded = out.offsets.size();
+      if (u64(walk->count) > maxPixels - std::min(maxPixels, recorded)) {
+        out = PolylinePixels{};
+        return false;
+      }
+      out.offsets.resize(recorded + size_t(walk->count));
+      std::uint32_t* to = out.offsets.data() + recorded;
+      StepLine(*walk, [&](i64 offset, i64) { *to++ = std::uint32_t(offset); });
     }
+    x0 = x1;
+    y0 = y1;
   }
+  // One colour throughout, so the order is free: in memory order, each pixel once.
+  std::sort(out.offsets.begin(), out.offsets.end());
+  out.offsets.erase(std::unique(out.offsets.begin(), out.offsets.end()), out.offsets.end());
+  out.offsets.shrink_to_fit();  // the list is kept for many pictures
+  out.width = width_;
+  out.height = height_;
+  out.rowPitch = pitch;
+  out.end = QPoint(int(x0), int(y0));
+  return true;
+}
+
+bool Canvas::SetPolylinePixels(const PolylinePixels& recorded) {
+  if (recorded.width != width_ || recorded.height != height_ ||
+      recorded.rowPitch != stride_ / qsizetype(sizeof(QRgb))) {
+    return false;
+  }
+  if (!recorded.offsets.empty()) {
+    QRgb* pixels = reinterpret_cast<QRgb*>(Bits());
+    const QRgb pen = penRgb_;
+    for (const std::uint32_t offset : recorded.offsets) pixels[offset] = pen;
+  }
+  penX_ = recorded.end.x();
+  penY_ = recorded.end.y();
+  return true;
 }
 
 void Canvas::TextOut(int x, int y, const QString& text) {

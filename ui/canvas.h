@@ -11,9 +11,13 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
 #include <QRect>
 #include <QString>
+#include <cstddef>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 namespace velmoran {
 
@@ -26,6 +30,16 @@ constexpr QRgb ToRgb(Color c) {
 
 enum class PenStyle { Solid, Dot };
 enum class BrushStyle { Solid, Clear };
+
+// The pixels a solid pen sets along a polyline on one size of image, recorded once so
+// that later pictures of that size set them again without stepping the lines.
+struct PolylinePixels {
+  int width = 0;           // of the image they were recorded for, pixels
+  int height = 0;          // pixels
+  qsizetype rowPitch = 0;  // pixels from one row to the next
+  QPoint end;              // the polyline's last point, clamped as MoveTo keeps it
+  std::vector<std::uint32_t> offsets;  // y · rowPitch + x of every pixel set, in drawing order
+};
 
 class Canvas {
  public:
@@ -50,6 +64,17 @@ class Canvas {
   void Ellipse(int x1, int y1, int x2, int y2);
   void MoveTo(int x, int y);
   void LineTo(int x, int y);  // up to, not including, (x, y)
+  // Records the pixels that MoveTo(points[0]) and then LineTo of each further point
+  // would set with a solid pen, stepped by LineTo's own routine; the image is left
+  // alone. False, with out emptied, when points is empty, when the lines step more
+  // than maxPixels pixels (a pixel met twice counts twice) or when the image has 2^32
+  // pixels or more.
+  bool RecordPolyline(std::span<const QPoint> points, std::size_t maxPixels, PolylinePixels& out) const;
+  // Sets pixels recorded for an image of this size in the pen colour, as a solid pen
+  // draws them (the pen's style is not looked at), and leaves the current point at
+  // the polyline's last point. False, with nothing drawn, when they were recorded for
+  // another size.
+  bool SetPolylinePixels(const PolylinePixels& pixels);
   void TextOut(int x, int y, const QString& text);  // top-left corner of the text at (x, y)
   // Copies sourceRect of source onto target of this canvas, pixel for pixel (no
   // stretching: when the sizes differ the smaller width and height are copied),

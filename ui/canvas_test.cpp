@@ -500,6 +500,94 @@ TEST(CanvasLine, LineOutsideTheImageDrawsNothingAndMovesThePoint) {
 }
 
 // ---------------------------------------------------------------------------------
+// Polylines recorded once and set again.
+
+// Recorded and set, a polyline has the pixels of MoveTo and LineTo, and the current
+// point ends on its last point. Many random polylines per row, their points spread as
+// the row says, on images of a few sizes.
+TEST(CanvasPolyline, RecordedPixelsAreThoseOfTheLines) {
+  struct Row {
+    const char* name;
+    int width, height;  // pixels
+    int spread;         // points lie within this many pixels of the image's middle
+    int repeats;        // in 8: how often a point repeats the one before (empty segments)
+  };
+  const Row rows[] = {
+      {"on the image", 40, 30, 20, 0},
+      {"crossing the edges", 40, 30, 80, 0},
+      {"far outside", 40, 30, kFar, 0},
+      {"empty segments among clipped ones", 40, 30, 60, 3},
+      {"one pixel", 1, 1, 3, 2},
+      {"one row", 25, 1, 40, 1},
+      {"no pixels", 0, 0, 10, 1},
+  };
+  std::uint32_t seed = 987654321;
+  const auto next = [&](std::int64_t range) {  // -range..range, a fixed sequence
+    seed = seed * 1664525u + 1013904223u;
+    const std::uint64_t wide = (std::uint64_t(seed) << 32) | (seed * 22695477u + 1u);
+    return std::int64_t(wide % std::uint64_t(2 * range + 1)) - range;
+  };
+  for (const Row& row : rows) {
+    for (int n = 0; n < 300; ++n) {
+      std::vector<QPoint> points;
+      const int count = 1 + int(next(6) + 6);  // 1..13
+      for (int k = 0; k < count; ++k) {
+        if (!points.empty() && next(3) + 4 < row.repeats) {
+          points.push_back(points.back());
+          continue;
+        }
+        // Far rows mix in near points too, so some segments cross the image from afar.
+        const std::int64_t spread = next(1) == 0 ? row.spread : std::min(row.spread, 60);
+        points.emplace_back(int(std::clamp<std::int64_t>(row.width / 2 + next(spread), -kFar, kFar)),
+                            int(std::clamp<std::int64_t>(row.height / 2 + next(spread), -kFar, kFar)));
+      }
+      const QPoint after(int(next(row.width + 2)), int(next(row.height + 2)));
+      Canvas drawn(row.width, row.height), set(row.width, row.height);
+      drawn.SetPenColor(kRed);
+      set.SetPenColor(kRed);
+      drawn.MoveTo(points[0].x(), points[0].y());
+      for (const QPoint p : points) drawn.LineTo(p.x(), p.y());
+      drawn.SetPenColor(kBlue);  // from the last point on
+      drawn.LineTo(after.x(), after.y());
+      PolylinePixels recorded;
+      ASSERT_TRUE(set.RecordPolyline(points, std::size_t{1} << 20, recorded)) << row.name << ", " << n;
+      ASSERT_EQ(set.Image(), Canvas(row.width, row.height).Image()) << row.name << ": recording drew";
+      ASSERT_TRUE(set.SetPolylinePixels(recorded)) << row.name << ", " << n;
+      set.SetPenColor(kBlue);
+      set.LineTo(after.x(), after.y());
+      ASSERT_EQ(set.Image(), drawn.Image()) << row.name << ", polyline " << n << " of " << count << " points";
+    }
+  }
+}
+
+TEST(CanvasPolyline, RefusesOtherSizesAndTooManyPixels) {
+  const std::vector<QPoint> line{{0, 1}, {10, 1}};  // ten pixels
+  Canvas canvas(12, 3);
+  PolylinePixels recorded;
+  EXPECT_FALSE(canvas.RecordPolyline(line, 9, recorded)) << "one pixel over the limit";
+  EXPECT_TRUE(recorded.offsets.empty());
+  EXPECT_FALSE(canvas.RecordPolyline({}, 100, recorded)) << "no points";
+  ASSERT_TRUE(canvas.RecordPolyline(line, 10, recorded)) << "just within the limit";
+  EXPECT_EQ(recorded.offsets.size(), 10u);
+
+  struct Row {
+    const char* name;
+    int width, height;  // pixels
+  };
+  const Row others[] = {{"one column more", 13, 3}, {"one row less", 12, 2}, {"empty", 0, 0}};
+  for (const Row& row : others) {
+    Canvas other(row.width, row.height);
+    other.MoveTo(0, 0);
+    EXPECT_FALSE(other.SetPolylinePixels(recorded)) << row.name;
+    other.LineTo(1, 0);  // still from (0, 0)
+    Canvas expected(row.width, row.height);
+    expected.MoveTo(0, 0);
+    expected.LineTo(1, 0);
+    EXPECT_EQ(other.Image(), expected.Image()) << row.name;
+  }
+}
+
+// ---------------------------------------------------------------------------------
 // Copying and handing over the picture.
 
 // A 6 x 4 picture whose pixels are all different.
@@ -588,6 +676,14 @@ TEST(CanvasCopyOfImage, DrawingLeavesEarlierCopiesAlone) {
   canvas.LineTo(4, 0);
   EXPECT_EQ(Art(before), std::vector<std::string>{"...."});
   EXPECT_EQ(Art(canvas.Image()), std::vector<std::string>{"####"});
+
+  const QImage lined = canvas.Image();
+  PolylinePixels recorded;
+  ASSERT_TRUE(canvas.RecordPolyline(std::vector<QPoint>{{1, 0}, {3, 0}}, 10, recorded));
+  canvas.SetPenColor(kRed);
+  ASSERT_TRUE(canvas.SetPolylinePixels(recorded));
+  EXPECT_EQ(Art(lined), std::vector<std::string>{"####"});
+  EXPECT_EQ(Art(canvas.Image()), std::vector<std::string>{"#RR#"});
 }
 
 // ---------------------------------------------------------------------------------

@@ -1,11 +1,15 @@
 #include "ui/orbit_map.h"
 
+#include <QSize>
+
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "orbital/orbital.h"
@@ -25,6 +29,7 @@ constexpr long double kOrbitStep = 2.0L;       // degrees of true anomaly betwee
 constexpr int kAphelionVertex = 90;            // θ = 180°
 constexpr qsizetype kMaxDirectionTables = 64;  // distinct perihelion longitudes kept
 constexpr qsizetype kMaxPolygons = 64;         // orbits kept with their scale and centre
+constexpr std::size_t kMaxKeptPixels = 1 << 14;  // per orbit: 64 KiB; longer ones are drawn line by line
 
 constexpr Color kBlack = 0x00000000;
 constexpr Color kWhite = 0x00FFFFFF;
@@ -123,7 +128,29 @@ struct PolygonKey {
 struct CachedPolygon {
   PolygonKey key;
   OrbitVertices vertices;
+  // The polyline's pixels on the last image size it was drawn on (the centre alone does
+  // not fix the size); none when there were too many to keep.
+  QSize pixelsSize{-1, -1};
+  std::optional<PolylinePixels> pixels;
 };
+
+// The kept polygon of an orbit; valid until the next call.
+CachedPolygon& KeptPolygon(const BodyOrbit& orbit, const MapFrame& frame) {
+  // One cache per thread, so pictures may be composed on any thread.
+  thread_local std::vector<CachedPolygon> cache;
+  const PolygonKey key{std::bit_cast<std::uint64_t>(orbit.perihelionLongitude),
+                       std::bit_cast<std::uint64_t>(orbit.eccentricity),
+                       std::bit_cast<std::uint64_t>(orbit.semiLatusRectum),
+                       std::bit_cast<std::uint64_t>(frame.mapScale), frame.cx, frame.cy};
+  for (CachedPolygon& polygon : cache)
+    if (polygon.key == key) return polygon;
+  if (cache.size() >= kMaxPolygons) cache.clear();  // a new scale or map size: start again
+  if (cache.capacity() < kMaxPolygons) cache.reserve(kMaxPolygons);
+  CachedPolygon& polygon = cache.emplace_back();
+  polygon.key = key;
+  polygon.vertices = ComputePolygon(orbit, frame);
+  return polygon;
+}
 
 // Both ends beyond the same edge of the picture: every pixel of the segment lies in the
 // box of its ends, so none is on the picture.
@@ -135,7 +162,7 @@ bool OffThePicture(QPoint a, QPoint b, int width, int height) {
 // The closed polygon: MoveTo the perihelion, then 180 segments. Segments that cannot
 // show, and empty ones, are passed over (the canvas would draw nothing for them either);
 // the next one that can show starts with a MoveTo, so the pixels are the same.
-void DrawOrbit(Canvas& canvas, const OrbitVertices& vertices) {
+void DrawOrbitLines(Canvas& canvas, const OrbitVertices& vertices) {
   const int width = canvas.Width(), height = canvas.Height();
   canvas.MoveTo(vertices[0].x(), vertices[0].y());
   bool penOnPrevious = true;  // the canvas's current point is vertices[j - 1]
@@ -151,6 +178,21 @@ void DrawOrbit(Canvas& canvas, const OrbitVertices& vertices) {
     penOnPrevious = true;
   }
   if (!penOnPrevious) canvas.MoveTo(vertices.back().x(), vertices.back().y());
+}
+
+// The same pixels, set from the list recorded on the first picture of this size: the
+// lines are the same from frame to frame, so they are stepped once. The list holds what
+// a solid pen draws, and the map draws orbits with one.
+void DrawOrbit(Canvas& canvas, CachedPolygon& polygon) {
+  const QSize size(canvas.Width(), canvas.Height());
+  if (polygon.pixelsSize != size) {
+    polygon.pixelsSize = size;
+    PolylinePixels recorded;
+    if (canvas.RecordPolyline(polygon.vertices, kMaxKeptPixels, recorded)) polygon.pixels = std::move(recorded);
+    else polygon.pixels.reset();
+  }
+  if (polygon.pixels && canvas.SetPolylinePixels(*polygon.pixels)) return;
+  DrawOrbitLines(canvas, polygon.vertices);
 }
 
 void DrawScaleBar(Canvas& canvas, const ScaleBar& bar) {
@@ -201,16 +243,7 @@ QPoint ScreenPointAt(const MapFrame& frame, long double directionDegrees, double
 }
 
 OrbitVertices OrbitPolygon(const BodyOrbit& orbit, const MapFrame& frame) {
-  thread_local std::vector<CachedPolygon> cache;
-  const PolygonKey key{std::bit_cast<std::uint64_t>(orbit.perihelionLongitude),
-                       std::bit_cast<std::uint64_t>(orbit.eccentricity),
-                       std::bit_cast<std::uint64_t>(orbit.semiLatusRectum),
-                       std::bit_cast<std::uint64_t>(frame.mapScale), frame.cx, frame.cy};
-  for (const CachedPolygon& polygon : cache)
-    if (polygon.key == key) return polygon.vertices;
-  if (cache.size() >= kMaxPolygons) cache.clear();  // a new scale or map size: start again
-  if (cache.capacity() < kMaxPolygons) cache.reserve(kMaxPolygons);
-  return cache.emplace_back(CachedPolygon{key, ComputePolygon(orbit, frame)}).vertices;
+  return KeptPolygon(orbit, frame).vertices;
 }
 
 OrbitEnds OrbitEndPixels(const BodyOrbit& orbit, const MapFrame& frame) {
@@ -273,9 +306,9 @@ MapPicture ComposeMap(const MapInputs& in) {
     const Color color = OrbitColors[i % 14];
     canvas.SetPenColor(color);
     canvas.SetBrushColor(color);
-    const OrbitVertices polygon = OrbitPolygon(*orbit, frame);
+    CachedPolygon& polygon = KeptPolygon(*orbit, frame);
     DrawOrbit(canvas, polygon);
-    const BodyMarkers placed = PlaceMarkers(item.name, *orbit, frame, jd, OrbitEndPixels(polygon));
+    const BodyMarkers placed = PlaceMarkers(item.name, *orbit, frame, jd, OrbitEndPixels(polygon.vertices));
     for (int m = 0; m < placed.count; ++m) DrawMarker(canvas, placed.markers[size_t(m)]);
   }
 

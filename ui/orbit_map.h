@@ -90,6 +90,7 @@ using OrbitVertices = std::array<QPoint, kOrbitPoints>;
 // The polygon's pixels. They depend on the ellipse, the scale and the centre but not on
 // the date, so each thread keeps those of the last few dozen orbits for the frames that
 // follow; the values are the same as worked out afresh with OrbitRadius and ScreenPoint.
+// ComposeMap keeps with them the pixels their lines set on the picture's size.
 OrbitVertices OrbitPolygon(const BodyOrbit& orbit, const MapFrame& frame);
 
 // The pixels of perihelion (θ = 0, direction ϖ) and aphelion (θ = 180°, direction

@@ -237,6 +237,82 @@ TEST(ComposeMap, OrbitIsAClosedCurveThroughItsVertices) {
   }
 }
 
+// The orbits alone, as MoveTo and LineTo draw them through the polygon's vertices
+// worked out afresh, on the map's black background.
+QImage OrbitLines(const MapInputs& in) {
+  Canvas canvas(in.width, in.height);
+  canvas.SetPenColor(0x000000);
+  canvas.SetBrushColor(0x000000);
+  canvas.Rectangle(-1, -1, in.width + 1, in.height + 1);
+  const MapFrame frame{in.width / 2, in.height / 2, in.mapScale};
+  for (qsizetype i = 0; i < in.items.size(); ++i) {
+    if (!in.items[i].ticked) continue;
+    const BodyOrbit orbit = *ReadBodyOrbit(in.catalogue, IndexOf(in.catalogue, in.items[i].name));
+    canvas.SetPenColor(OrbitColors[i % 14]);
+    for (int j = 0; j <= 180; ++j) {
+      const QPoint vertex = ScreenPointAt(frame, 2.0L * j + orbit.perihelionLongitude,
+                                          OrbitRadiusAt(orbit, in.mapScale, 2.0L * j));
+      if (j == 0) canvas.MoveTo(vertex.x(), vertex.y());
+      else canvas.LineTo(vertex.x(), vertex.y());
+    }
+  }
+  return canvas.TakeImage();
+}
+
+// Orbits are kept from frame to frame as lists of pixels for one picture size; kept,
+// made anew for another size with the same centre, or too long to keep, they must be
+// exactly the lines through the vertices. The scale bar's corner and the Sun aside,
+// the whole picture is compared, twice per case (made, then kept).
+TEST(ComposeMap, OrbitsHaveThePixelsOfTheLinesThroughTheirVertices) {
+  const std::vector<FixtureBody> mixed = {
+      {"Kreis", 0, 2, 0},           // whole on the map
+      {"Kbahn", 30, 5, 0.5},        // across its edges
+      {"Kfern", 10, 100, 0.1},      // all beyond them
+      {"Kklein", 77.7, 0.01, 0.3},  // a few pixels: mostly empty segments
+  };
+  // 12000 pixels long and about 140 across: two long chords of more pixels together
+  // than an orbit keeps.
+  const std::vector<FixtureBody> flat = {{"Kflach", 0, 100, 0.9999}};
+  struct Case {
+    const char* name;
+    int width, height;  // pixels
+    double mapScale;    // pixels per AU
+    const std::vector<FixtureBody>& bodies;
+    int atLeastOrbitPixels;  // the case needs at least this many orbit pixels
+  };
+  const Case cases[] = {
+      {"the window's map", 848, 679, 60, mixed, 1000},
+      {"one column more, the same centre", 849, 679, 60, mixed, 1000},
+      {"the window's map again", 848, 679, 60, mixed, 1000},
+      {"an orbit too long to keep", 24100, 150, 60, flat, 16385},
+  };
+  for (const Case& c : cases) {
+    MapInputs in = FixtureMap(c.bodies, c.mapScale);
+    in.width = c.width;
+    in.height = c.height;
+    const QImage expected = OrbitLines(in);
+    const int cx = c.width / 2, cy = c.height / 2;
+    int orbitPixels = 0;
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) orbitPixels += expected.pixel(x, y) != kBlackPixel;
+    ASSERT_GE(orbitPixels, c.atLeastOrbitPixels) << c.name;
+    for (int frame = 0; frame < 2; ++frame) {
+      const QImage image = ComposeMap(in).image;
+      ASSERT_EQ(image.size(), expected.size()) << c.name;
+      for (int y = 0; y < c.height; ++y) {
+        const QRgb* got = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        const QRgb* wanted = reinterpret_cast<const QRgb*>(expected.constScanLine(y));
+        for (int x = 0; x < c.width; ++x) {
+          const bool scaleCorner = x < 140 && y < 24;
+          const bool sun = std::abs(x - cx) <= 4 && std::abs(y - cy) <= 4;
+          if (scaleCorner || sun) continue;
+          ASSERT_EQ(got[x], wanted[x]) << c.name << ", frame " << frame << " at " << x << ", " << y;
+        }
+      }
+    }
+  }
+}
+
 // The polygon is kept between frames; kept or new, it must be the one worked out
 // afresh from the radius and screen-point rules. More orbits than are kept, twice over.
 TEST(OrbitPolygon, KeptVerticesEqualThoseWorkedOutAfresh) {
