@@ -22,7 +22,7 @@
 
 #include "ui/canvas.h"
 #include "ui/form1.h"
-#include "ui/window_test_main.h"
+#include "ui/window_test_support.h"
 #include "ui/message_box.h"
 #include "ui/orbit_map.h"
 
@@ -31,18 +31,6 @@ using velmoran::Tform1;
 
 namespace {
 
-std::unique_ptr<Tform1> NewForm() {
-  auto form = std::make_unique<Tform1>();
-  velmoran::form1 = form.get();
-  return form;
-}
-
-// Shown, exposed and active, so that key presses reach it.
-bool Show(Tform1& form) {
-  form.show();
-  form.activateWindow();
-  return QTest::qWaitForWindowExposed(&form) && QTest::qWaitForWindowActive(&form);
-}
 
 // The component the keyboard focus is on; the spin box's inner edit counts as UpDown1.
 QString FocusName(const Tform1& form) {

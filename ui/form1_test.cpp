@@ -25,7 +25,7 @@
 #include "ui/catalogue.h"
 #include "ui/conversions.h"
 #include "ui/form1.h"
-#include "ui/window_test_main.h"
+#include "ui/window_test_support.h"
 #include "ui/message_box.h"
 #include "ui/orbit_map.h"
 
@@ -52,18 +52,6 @@ void CountReport(QWidget* parent, const QString& caption, const QString& message
   if (reports.whileOpen) reports.whileOpen();
 }
 
-std::unique_ptr<Tform1> NewForm() {
-  auto form = std::make_unique<Tform1>();
-  velmoran::form1 = form.get();
-  return form;
-}
-
-// Shown, exposed and active, so that window-wide shortcuts reach it.
-bool Show(Tform1& form) {
-  form.show();
-  form.activateWindow();
-  return QTest::qWaitForWindowExposed(&form) && QTest::qWaitForWindowActive(&form);
-}
 
 // The map as the window's inputs give it, composed apart from the window.
 velmoran::MapInputs InputsOf(const Tform1& form) {

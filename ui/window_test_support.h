@@ -1,14 +1,30 @@
-// The main() of the window tests: on the offscreen platform, a screen of the given size
-// without window frames (so that maximising really enlarges the window), then the tests.
+// Shared by the window tests: a new window as the program's one window, showing it, and
+// the main() that runs the tests on the offscreen platform.
 #pragma once
 
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 #include "ui/form1.h"
 
+inline std::unique_ptr<velmoran::Tform1> NewForm() {
+  auto form = std::make_unique<velmoran::Tform1>();
+  velmoran::form1 = form.get();
+  return form;
+}
+
+// Shown, exposed and active, so that key presses and window-wide shortcuts reach it.
+inline bool Show(velmoran::Tform1& form) {
+  form.show();
+  form.activateWindow();
+  return QTest::qWaitForWindowExposed(&form) && QTest::qWaitForWindowActive(&form);
+}
+
+// On the offscreen platform, a screen of the given size without window frames (so that
+// maximising really enlarges the window), then the tests.
 template <class Test>
 int RunWindowTests(int argc, char* argv[], int screenWidth, int screenHeight) {  // screen in pixels
   QTemporaryDir configDir;
