@@ -31,7 +31,6 @@ using velmoran::Tform1;
 
 namespace {
 
-
 // The component the keyboard focus is on; the spin box's inner edit counts as UpDown1.
 QString FocusName(const Tform1& form) {
   QWidget* focus = QApplication::focusWidget();

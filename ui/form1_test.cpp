@@ -52,7 +52,6 @@ void CountReport(QWidget* parent, const QString& caption, const QString& message
   if (reports.whileOpen) reports.whileOpen();
 }
 
-
 // The map as the window's inputs give it, composed apart from the window.
 velmoran::MapInputs InputsOf(const Tform1& form) {
   velmoran::MapInputs inputs;
