@@ -90,8 +90,9 @@ QStringList CatalogueWalk(const QStringList& lines) {
 }
 
 qsizetype IndexOf(const QStringList& lines, QStringView name) {
+  // Qt folds case one code unit for one, so only lines of the name's length can match.
   for (qsizetype k = 0; k < lines.size(); ++k)
-    if (QStringView(lines[k]).compare(name, Qt::CaseInsensitive) == 0) return k;
+    if (lines[k].size() == name.size() && QStringView(lines[k]).compare(name, Qt::CaseInsensitive) == 0) return k;
   return -1;
 }
 
