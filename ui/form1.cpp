@@ -260,12 +260,12 @@ void ReportFailure(Tform1& form, QObject* sender, const QString& message) {
   ReportError(&form, ApplicationTitle(), message);
 }
 
-// One day on or back, wrapping at the ends of int instead of overflowing.
 // A field that already shows the text is left alone: it needs no repaint.
 void WriteField(QLineEdit& field, const QString& text) {
   if (field.text() != text) field.setText(text);
 }
 
+// One day on or back, wrapping at the ends of int instead of overflowing.
 int NextDay(int day) { return day == INT_MAX ? INT_MIN : day + 1; }
 int PreviousDay(int day) { return day == INT_MIN ? INT_MAX : day - 1; }
 
