@@ -345,16 +345,12 @@ void Canvas::SetFontColor(Color color) { fontRgb_ = ToRgb(color); }
 int Canvas::Width() const { return width_; }
 int Canvas::Height() const { return height_; }
 
-const QImage& Canvas::Image() const {
-  shared_ = true;
-  return image_;
-}
+const QImage& Canvas::Image() const { return image_; }
 
 QImage Canvas::TakeImage() {
   bits_ = nullptr;
   stride_ = 0;
   width_ = height_ = 0;
-  shared_ = false;
   return std::exchange(image_, QImage());
 }
 
@@ -411,8 +407,7 @@ void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
   const bool outlineOff = left < 0 && top < 0 && right >= width_ && bottom >= height_;
   const bool outlineLikeFill = penStyle_ == PenStyle::Solid && penRgb_ == brushRgb_;
   if (brushStyle_ == BrushStyle::Solid && covers && (outlineOff || outlineLikeFill)) {
-    image_.fill(brushRgb_);
-    shared_ = false;
+    image_.fill(brushRgb_);  // detaches a shared image itself
     bits_ = image_.bits();
     return;
   }

@@ -92,21 +92,18 @@ class Canvas {
   void PaintRow(QRgb* row, std::int64_t y, std::int64_t left, std::int64_t right,
                 std::int64_t fillLeft, std::int64_t fillRight);
 
-  // The pixels, detached again before the first write after Image() may have shared them.
+  // The pixels to write, detached first when the image is shared with a copy (of the
+  // canvas, or of Image()), so that copies keep what they had.
   uchar* Bits() {
-    if (shared_) {
-      bits_ = image_.bits();
-      shared_ = false;
-    }
+    if (!image_.isDetached()) bits_ = image_.bits();
     return bits_;
   }
 
   QImage image_;
-  uchar* bits_ = nullptr;       // image_'s pixels, looked up once instead of on every call
+  uchar* bits_ = nullptr;       // image_'s pixels, looked up again only after sharing
   qsizetype stride_ = 0;        // bytes per row
   int width_ = 0;               // pixels
   int height_ = 0;              // pixels
-  mutable bool shared_ = false;  // Image() handed out a reference that may have been copied
   QRgb penRgb_ = ToRgb(0x000000);
   PenStyle penStyle_ = PenStyle::Solid;
   QRgb brushRgb_ = ToRgb(0xFFFFFF);

@@ -686,6 +686,18 @@ TEST(CanvasCopyOfImage, DrawingLeavesEarlierCopiesAlone) {
   EXPECT_EQ(Art(canvas.Image()), std::vector<std::string>{"#RR#"});
 }
 
+TEST(CanvasCopy, CopiesDrawApartFromEachOther) {
+  Canvas original(4, 1);
+  Canvas copy = original;
+  copy.MoveTo(0, 0);
+  copy.LineTo(2, 0);
+  original.SetPenColor(kRed);
+  original.MoveTo(2, 0);
+  original.LineTo(4, 0);
+  EXPECT_EQ(Art(copy.Image()), std::vector<std::string>{"##.."});
+  EXPECT_EQ(Art(original.Image()), std::vector<std::string>{"..RR"});
+}
+
 // ---------------------------------------------------------------------------------
 // Text: where it starts and that it is there; its glyphs differ between machines.
 
