@@ -23,16 +23,7 @@ if [ -n "${DISPLAY:-}" ]; then
   exec "$bench"
 fi
 
-work=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 . scripts/virtual-display.sh
-start_virtual_display "$work"
+start_virtual_display
 
 "$bench"

@@ -17,18 +17,8 @@ fi
 cmake --build build/release --target velmoran grab_window
 screenshot=$PWD/build/velmoran-screenshot.png
 
-work=$(mktemp -d)
-xvfb_pid=
-program_pid=
-cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 . scripts/virtual-display.sh
-start_virtual_display "$work"
+start_virtual_display
 echo "no display: running on the virtual X display $DISPLAY"
 
 build/release/velmoran &

@@ -1,9 +1,13 @@
 # Shared by the scripts that run the program on a virtual X display; source it.
 
-# Starts Xvfb on a free display, its files in the folder $1. Sets xvfb_pid, DISPLAY,
-# QT_QPA_PLATFORM and XDG_RUNTIME_DIR; returns 1 if Xvfb does not come up.
+# Starts Xvfb on a free display, its files in a new folder $work. Sets xvfb_pid, DISPLAY,
+# QT_QPA_PLATFORM and XDG_RUNTIME_DIR; returns 1 if Xvfb does not come up. On exit the
+# program (program_pid, when the caller sets it) and Xvfb are stopped and the folder goes.
 start_virtual_display() {
-  local work=$1
+  work=$(mktemp -d)
+  xvfb_pid=
+  program_pid=${program_pid:-}
+  trap stop_virtual_display EXIT
   # Xvfb picks a free display number itself and writes it to fd 3 once it accepts clients.
   Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
@@ -17,6 +21,15 @@ start_virtual_display() {
   export QT_QPA_PLATFORM=xcb
   export XDG_RUNTIME_DIR="$work/runtime"
   mkdir -m 700 "$XDG_RUNTIME_DIR"
+}
+
+stop_virtual_display() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
 }
 
 # Waits for the visible window "Velmoran" of the process $1. Sets window; returns 1 if

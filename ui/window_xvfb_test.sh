@@ -16,18 +16,8 @@ if ! command -v Xvfb >/dev/null 2>&1; then
 fi
 command -v xdotool >/dev/null 2>&1 || { echo "xdotool is not installed"; exit 1; }
 
-work=$(mktemp -d)
-xvfb_pid=
-program_pid=
-cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 . "$(dirname "$0")/../scripts/virtual-display.sh"
-start_virtual_display "$work"
+start_virtual_display
 
 "$program" &
 program_pid=$!
