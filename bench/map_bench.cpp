@@ -2,11 +2,11 @@
 // a new image of the same size filled black and copied once.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <cstring>
 
 #include "ui/catalogue.h"
+#include "ui/headless_application.h"
 #include "ui/orbit_map.h"
 
 namespace {
@@ -14,17 +14,6 @@ namespace {
 // The paint box's copy of the finished picture: one block of memory.
 void CopyToScreen(const QImage& picture, QImage& screen) {
   std::memcpy(screen.bits(), picture.constBits(), static_cast<size_t>(picture.sizeInBytes()));
-}
-
-// Labels are rendered through Qt, which needs an application object.
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "velmoran_bench";
-  static char* argv[] = {name, nullptr};
-  if (QGuiApplication::instance() == nullptr) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);
-  }
 }
 
 velmoran::MapInputs AllBodies(int width, int height) {
@@ -44,7 +33,7 @@ velmoran::MapInputs AllBodies(int width, int height) {
 void BM_MapFrame(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0));
   const int height = static_cast<int>(state.range(1));
-  EnsureApplication();
+  velmoran::EnsureHeadlessApplication();
   const velmoran::MapInputs in = AllBodies(width, height);
   QImage screen(width, height, QImage::Format_RGB32);
   for (auto _ : state) {

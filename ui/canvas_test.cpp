@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -11,6 +9,8 @@
 #include <numbers>
 #include <string>
 #include <vector>
+
+#include "ui/headless_application.h"
 
 namespace velmoran {
 namespace {
@@ -701,14 +701,6 @@ TEST(CanvasCopy, CopiesDrawApartFromEachOther) {
 // ---------------------------------------------------------------------------------
 // Text: where it starts and that it is there; its glyphs differ between machines.
 
-QGuiApplication& GuiApp() {
-  static int argc = 1;
-  static char name[] = "canvas_tests";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication app(argc, argv);
-  return app;
-}
-
 struct Ink {
   int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;  // pixels, inclusive
   int brightest = 0;
@@ -741,7 +733,7 @@ Canvas LabelCanvas(int width, int height) {
 }
 
 TEST(CanvasText, StartsAtItsTopLeftCornerWithClearBrush) {
-  GuiApp();
+  EnsureHeadlessApplication();
   Canvas canvas = LabelCanvas(200, 40);
   canvas.SetBrushStyle(BrushStyle::Clear);
   canvas.TextOut(20, 10, QStringLiteral("Merkur"));
@@ -763,7 +755,7 @@ TEST(CanvasText, StartsAtItsTopLeftCornerWithClearBrush) {
 }
 
 TEST(CanvasText, SolidBrushFillsTheTextBoxFirst) {
-  GuiApp();
+  EnsureHeadlessApplication();
   Canvas canvas = LabelCanvas(200, 40);
   canvas.SetBrushColor(kBlue);
   canvas.TextOut(20, 10, QStringLiteral("Venus"));
@@ -783,7 +775,7 @@ TEST(CanvasText, SolidBrushFillsTheTextBoxFirst) {
 }
 
 TEST(CanvasText, SizeInPointsAt96DotsPerInch) {
-  GuiApp();
+  EnsureHeadlessApplication();
   int heights[2] = {};
   for (const int points : {8, 12}) {
     Canvas canvas = LabelCanvas(300, 60);
@@ -800,7 +792,7 @@ TEST(CanvasText, SizeInPointsAt96DotsPerInch) {
 }
 
 TEST(CanvasText, RepeatedLabelsAreIdenticalAndTakeTheCurrentColour) {
-  GuiApp();
+  EnsureHeadlessApplication();
   Canvas first = LabelCanvas(120, 30), second = LabelCanvas(120, 30);
   first.SetBrushStyle(BrushStyle::Clear);
   second.SetBrushStyle(BrushStyle::Clear);
@@ -822,7 +814,7 @@ TEST(CanvasText, RepeatedLabelsAreIdenticalAndTakeTheCurrentColour) {
 }
 
 TEST(CanvasText, TextCutByTheImageEdgesIsClipped) {
-  GuiApp();
+  EnsureHeadlessApplication();
   Canvas canvas = LabelCanvas(30, 12);
   canvas.SetBrushColor(kBlue);
   canvas.TextOut(-8, -4, QStringLiteral("Saturn"));

@@ -2,26 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 
 #include "orbital/orbital.h"
 #include "ui/catalogue.h"
+#include "ui/headless_application.h"
 #include "ui/orbit_map.h"
 
 namespace velmoran {
 namespace {
-
-// Labels are only rendered with a running GUI application.
-QGuiApplication& GuiApp() {
-  static int argc = 1;
-  static char name[] = "map_tests";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication app(argc, argv);
-  return app;
-}
 
 struct Date {
   int year;
@@ -358,7 +349,7 @@ TEST(PlanetMarker, LiesOnTheDrawnOrbit) {
 }
 
 TEST(Marker, ABodyWithoutPeriodGetsItsOrbitButNoMarkerAndNoLabel) {
-  GuiApp();
+  EnsureHeadlessApplication();
   const QStringList entry = {"Komet Ohne", "40", "2", "0.5", "1990.5", "0"};
   const BodyMarkers placed = PlaceMarkers(entry[0], OrbitOf(entry), FrameAt(60), DayOf(kNewYear2025));
   EXPECT_EQ(placed.count, 0);
@@ -386,7 +377,7 @@ TEST(Marker, ABodyWithoutPeriodGetsItsOrbitButNoMarkerAndNoLabel) {
 // Where the label stands: white text starts right of and below (X − 6, Y + 4), and
 // nothing white lies left of it or above it.
 TEST(MarkerLabel, IsDrawnRightOfAndBelowItsCorner) {
-  GuiApp();
+  EnsureHeadlessApplication();
   struct Case {
     const char* body;
     double mapScale;

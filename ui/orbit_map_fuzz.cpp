@@ -1,12 +1,12 @@
 // libFuzzer target: arbitrary bytes as the three date texts, the ticks, the belt
 // box, the map size and the scale, fed into the picture function.
-#include <QGuiApplication>
 #include <QString>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
 #include "ui/catalogue.h"
+#include "ui/headless_application.h"
 #include "ui/orbit_map.h"
 
 namespace {
@@ -23,10 +23,8 @@ std::uint32_t Read(const std::uint8_t* p, size_t n) {
 
 }  // namespace
 
-// Labels are rendered through Qt, which needs an application object.
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QGuiApplication app(*argc, *argv);
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  velmoran::EnsureHeadlessApplication();
   return 0;
 }
 
