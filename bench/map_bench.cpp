@@ -5,9 +5,9 @@
 #include <QImage>
 #include <cstring>
 
-#include "ui/catalogue.h"
-#include "ui/headless_application.h"
-#include "ui/orbit_map.h"
+#include "map/catalogue.h"
+#include "testing/headless_application.h"
+#include "map/picture.h"
 
 namespace {
 
@@ -36,8 +36,9 @@ void BM_MapFrame(benchmark::State& state) {
   velmoran::EnsureHeadlessApplication();
   const velmoran::MapInputs in = AllBodies(width, height);
   QImage screen(width, height, QImage::Format_RGB32);
+  velmoran::OrbitCache cache;
   for (auto _ : state) {
-    velmoran::MapPicture picture = velmoran::ComposeMap(in);
+    velmoran::MapPicture picture = velmoran::ComposeMap(in, cache);
     CopyToScreen(picture.image, screen);
     benchmark::DoNotOptimize(screen.constBits());
   }

@@ -28,8 +28,8 @@
 #include <sstream>
 #include <string>
 
-#include "ui/form1.h"
-#include "ui/message_box.h"
+#include "window/form1.h"
+#include "window/message_box.h"
 
 namespace {
 

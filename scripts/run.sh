@@ -27,7 +27,7 @@ program_pid=$!
 wait_for_window "$program_pid"
 
 sleep 1  # shortly after start-up: the first paint is done
-build/release/ui/grab_window "$window" "$screenshot" >/dev/null
+build/release/testing/grab_window "$window" "$screenshot" >/dev/null
 echo "screenshot of the window: $screenshot"
 
 end_with_escape "$program_pid"

@@ -26,7 +26,7 @@ if command -v clang++ >/dev/null 2>&1; then
   echo "== fuzzing the map picture (libFuzzer, address + undefined, 70 s)"
   cmake -S . -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DVELMORAN_FUZZ=ON -DVELMORAN_SANITIZE=ON -DVELMORAN_TESTS=OFF -DVELMORAN_BENCH=OFF >/dev/null
-  cmake --build build/fuzz -j "$jobs" --target orbit_map_fuzz
+  cmake --build build/fuzz -j "$jobs" --target map_fuzz
   mkdir -p build/fuzz/corpus
   # Seeds that reach the drawing: all ticked with belts at 848 x 679, scale 60 and 500.
   header='\xff\xff\xff\xff\x01\x50\x03\xa7\x02'
@@ -36,7 +36,7 @@ if command -v clang++ >/dev/null 2>&1; then
   ASAN_OPTIONS=abort_on_error=1 \
   LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    build/fuzz/orbit_map_fuzz -max_total_time=70 -timeout=1 -rss_limit_mb=4096 \
+    build/fuzz/map_fuzz -max_total_time=70 -timeout=1 -rss_limit_mb=4096 \
       -print_final_stats=1 build/fuzz/corpus 2> build/fuzz/fuzz.log \
     || { tail -n 60 build/fuzz/fuzz.log; echo "fuzzing found a fault"; exit 1; }
   grep -E '^stat::number_of_executed_units' build/fuzz/fuzz.log || true

@@ -1,0 +1,122 @@
+// A small drawing surface on a 32-bit RGB image with the pixel rules the map relies on:
+// bounding boxes exclude their right and bottom edges, LineTo leaves out its end
+// pixel, a clear brush draws no fill and no text background, a fresh canvas has a
+// black solid pen one pixel wide.
+//
+// Lines, rectangles and ellipses are rasterised here, straight into the image's scan
+// lines, clipped to the image before any pixel is stepped, so their cost follows the
+// visible pixels, not the coordinates. Coordinates beyond +-2^30 are clamped to it.
+// Text goes through Qt's font system and needs a QGuiApplication; without one it is
+// left out.
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace velmoran {
+
+// A colour laid out as 0x00BBGGRR.
+using Color = std::uint32_t;
+
+constexpr QRgb ToRgb(Color c) {
+  return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+enum class PenStyle { Solid, Dot };
+enum class BrushStyle { Solid, Clear };
+
+class Canvas;
+
+// The pixels a solid pen sets along a polyline on one size of image, recorded once so
+// that later pictures of that size set them again without stepping the lines. Only the
+// canvas reads or writes what it holds.
+class PolylinePixels {
+ public:
+  std::size_t PixelCount() const { return offsets_.size(); }
+  std::size_t MemoryBytes() const { return offsets_.capacity() * sizeof(std::uint32_t); }
+
+ private:
+  friend class Canvas;
+  int width_ = 0;           // of the image they were recorded for, pixels
+  int height_ = 0;          // pixels
+  qsizetype rowPitch_ = 0;  // pixels from one row to the next
+  QPoint end_;              // the polyline's last point, clamped as MoveTo keeps it
+  std::vector<std::uint32_t> offsets_;  // y · rowPitch + x of every pixel set, in memory order
+};
+
+class Canvas {
+ public:
+  // White, or left undrawn for a caller that covers every pixel itself (the map's
+  // background), which saves a pass over the whole image.
+  enum class Start { White, Undrawn };
+
+  // Pixels; the canvas starts with a black solid pen, a white solid brush and a black
+  // "Tahoma" font of 8 points.
+  Canvas(int width, int height, Start start = Start::White);
+
+  void SetPenColor(Color color);
+  void SetPenStyle(PenStyle style);  // Dot: every other pixel of an outline or a line
+  void SetBrushColor(Color color);  // also makes the brush solid
+  void SetBrushStyle(BrushStyle style);
+  void SetFontName(const QString& name);
+  void SetFontSize(int points);  // at 96 dots per inch: 8 points are 11 pixels
+  void SetFontColor(Color color);
+
+  // Boxes: pixels x1..x2-1 and y1..y2-1. Outline with the pen, inside with the brush.
+  void Rectangle(int x1, int y1, int x2, int y2);
+  void Ellipse(int x1, int y1, int x2, int y2);
+  void MoveTo(int x, int y);
+  void LineTo(int x, int y);  // up to, not including, (x, y)
+  // Records the pixels that MoveTo(points[0]) and then LineTo of each further point
+  // would set with a solid pen, stepped by LineTo's own routine; the image is left
+  // alone. False, with out emptied, when points is empty, when the lines step more
+  // than maxPixels pixels (a pixel met twice counts twice) or when the image has 2^32
+  // pixels or more.
+  bool RecordPolyline(std::span<const QPoint> points, std::size_t maxPixels, PolylinePixels& out) const;
+  // Sets pixels recorded for an image of this size in the pen colour, as a solid pen
+  // draws them (the pen's style is not looked at), and leaves the current point at
+  // the polyline's last point. False, with nothing drawn, when they were recorded for
+  // another size.
+  bool SetPolylinePixels(const PolylinePixels& pixels);
+  void TextOut(int x, int y, const QString& text);  // top-left corner of the text at (x, y)
+
+  int Width() const;
+  int Height() const;
+  const QImage& Image() const;
+  QImage TakeImage();  // hands the picture over; the canvas is empty afterwards
+
+ private:
+  // One row of a filled shape: pixels left..right, of which fillLeft..fillRight (none
+  // when fillLeft > fillRight) take the brush and the rest the pen.
+  void PaintRow(QRgb* row, std::int64_t y, std::int64_t left, std::int64_t right,
+                std::int64_t fillLeft, std::int64_t fillRight);
+
+  // The pixels to write, detached first when the image is shared with a copy (of the
+  // canvas, or of Image()), so that copies keep what they had.
+  uchar* Bits() {
+    if (!image_.isDetached()) bits_ = image_.bits();
+    return bits_;
+  }
+
+  QImage image_;
+  uchar* bits_ = nullptr;       // image_'s pixels, looked up again only after sharing
+  qsizetype stride_ = 0;        // bytes per row
+  int width_ = 0;               // pixels
+  int height_ = 0;              // pixels
+  QRgb penRgb_ = ToRgb(0x000000);
+  PenStyle penStyle_ = PenStyle::Solid;
+  QRgb brushRgb_ = ToRgb(0xFFFFFF);
+  BrushStyle brushStyle_ = BrushStyle::Solid;
+  QString fontName_ = QStringLiteral("Tahoma");
+  int fontPixels_ = 11;  // 8 points at 96 dots per inch
+  QRgb fontRgb_ = ToRgb(0x000000);
+  int penX_ = 0;  // current point of MoveTo and LineTo, pixels
+  int penY_ = 0;
+};
+
+}  // namespace velmoran

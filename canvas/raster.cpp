@@ -1,0 +1,379 @@
+// The rasteriser: boxes, ellipses and lines written straight into the image's scan
+// lines, clipped to the image before any pixel is stepped.
+#include "canvas/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "canvas_internal.h"
+
+namespace velmoran {
+
+using namespace canvas_detail;
+
+namespace {
+
+using u128 = unsigned __int128;
+
+i64 FloorDiv(i64 a, i64 b) {  // b > 0
+  const i64 q = a / b;
+  return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+i64 CeilDiv(i64 a, i64 b) { return -FloorDiv(-a, b); }
+
+// The pixels of one row of an ellipse, left..right, empty when left > right.
+struct Span {
+  i64 left = std::numeric_limits<i64>::max() / 4;
+  i64 right = std::numeric_limits<i64>::min() / 4;
+};
+
+// The ellipse of a box x1..x2, y1..y2 in pixel-edge coordinates, worked in doubled
+// coordinates so that its centre ((x1+x2)/2, (y1+y2)/2) and every pixel centre are
+// whole numbers: pixel (x, y) is inside when u^2 B^2 + v^2 A^2 <= A^2 B^2 with
+// u = 2x+1-(x1+x2), v = 2y+1-(y1+y2), A = x2-x1, B = y2-y1. With coordinates within
+// +-2^30 every product stays below 2^125, so the test is exact in 128 bits.
+struct EllipseRows {
+  i64 sumX;   // x1 + x2
+  i64 sumY;   // y1 + y2
+  i64 width;  // A
+  i64 height; // B
+
+  Span At(i64 y) const {
+    const i64 v = 2 * y + 1 - sumY;
+    if (v < -height || v > height) return {};
+    const i64 rest = height * height - v * v;  // >= 0, below 2^63
+    const u128 limit = u128(u64(width * width)) * u128(u64(rest));
+    const u128 heightSquared = u128(u64(height * height));
+    const auto fits = [&](i64 u) { return u128(u64(u * u)) * heightSquared <= limit; };
+    // The floating estimate is within a step of the largest u that fits; the exact
+    // test settles it.
+    i64 u = static_cast<i64>(static_cast<long double>(width) * std::sqrt(static_cast<long double>(rest)) /
+                             static_cast<long double>(height));
+    u = std::clamp<i64>(u, 0, width);
+    while (u > 0 && !fits(u)) --u;
+    while (u < width && fits(u + 1)) ++u;
+    return {CeilDiv(sumX - 1 - u, 2), FloorDiv(sumX - 1 + u, 2)};
+  }
+};
+
+// True when every pixel of a width x height image and its four neighbours lie inside
+// the ellipse, so none of them is an outline pixel. The inside pixels form a convex set,
+// so the four corners one pixel beyond the image decide it.
+bool Encloses(const EllipseRows& rows, i64 width, i64 height) {
+  for (const i64 y : {i64{-1}, height}) {
+    const Span span = rows.At(y);
+    if (span.left > -1 || span.right < width) return false;
+  }
+  return true;
+}
+
+// Narrows the steps of a line (see LineTo) to those whose pixels lie on the image;
+// false when none do.
+bool ClipLine(i64 major0, i64 minor0, i64 majorSize, i64 minorSize, i64 majorStep, i64 minorStep,
+              u64 D, u64 d, i64& iFirst, i64& iLast) {
+  // Steps n (0 <= n <= last) whose coordinate start + step*n lies in 0..size-1.
+  const auto visible = [](i64 start, i64 step, i64 size, i64 last, i64& first, i64& final) {
+    first = std::max<i64>(0, step > 0 ? -start : start - (size - 1));
+    final = std::min<i64>(last, step > 0 ? size - 1 - start : start);
+  };
+  i64 kFirst, kLast;
+  visible(major0, majorStep, majorSize, i64(D) - 1, iFirst, iLast);
+  visible(minor0, minorStep, minorSize, i64(d), kFirst, kLast);
+  if (iFirst > iLast || kFirst > kLast) return false;
+  if (d == 0) {
+    if (kFirst > 0) return false;
+  } else {
+    // k_i >= K from i = ceil((2 D K - D) / (2 d)); k_i <= K up to floor((2 D (K+1) - D - 1) / (2 d)).
+    if (kFirst > 0) {
+      const u64 from = (2 * D * u64(kFirst) - D + 2 * d - 1) / (2 * d);
+      iFirst = std::max(iFirst, i64(from));
+    }
+    if (u64(kLast) < d) {
+      const u64 to = (2 * D * (u64(kLast) + 1) - D - 1) / (2 * d);
+      iLast = std::min(iLast, i64(to));
+    }
+    if (iFirst > iLast) return false;
+  }
+  return true;
+}
+
+// Bresenham's line as a closed form: the i-th pixel along the major axis is k_i =
+// floor((2 i d + D) / (2 D)) pixels along the minor one (D, d the major and minor
+// lengths), the nearest pixel with halves away from the start. The visible range of i
+// follows from both axes before stepping, and the error term at its first pixel is
+// computed directly, so a clipped line has exactly the pixels of the whole one.
+struct LineWalk {
+  i64 offset = 0;       // of the first visible pixel, y · pitch + x
+  i64 majorStride = 0;  // offset change per step along the major axis, pixels
+  i64 minorStride = 0;  // offset change when the minor coordinate moves on, pixels
+  i64 firstStep = 0;    // i of the first visible pixel: dotted pens count from the line's start
+  i64 count = 0;        // visible pixels, at least 1
+  u64 error = 0;        // 2 i d + D mod 2 D at the first visible pixel
+  u64 twiceMinor = 0;   // 2 d
+  u64 twiceMajor = 0;   // 2 D
+};
+
+// The pixels of the line from (x0, y0) to (x1, y1), end pixel left out, that lie on a
+// width x height image whose rows are pitch pixels apart; nullopt when there are none.
+// Coordinates are within +-2^30.
+std::optional<LineWalk> VisiblePixels(i64 x0, i64 y0, i64 x1, i64 y1, i64 width, i64 height, i64 pitch) {
+  const i64 dx = x1 - x0, dy = y1 - y0;
+  const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
+  const i64 major0 = xMajor ? x0 : y0, minor0 = xMajor ? y0 : x0;
+  const i64 majorDelta = xMajor ? dx : dy, minorDelta = xMajor ? dy : dx;
+  const i64 majorStep = majorDelta < 0 ? -1 : 1, minorStep = minorDelta < 0 ? -1 : 1;
+  // D and d are at most 2^31, so every product below stays under 2^64.
+  const u64 D = u64(majorDelta * majorStep);
+  const u64 d = u64(minorDelta * minorStep);
+  if (D == 0) return std::nullopt;  // the end pixel is left out, so a point draws nothing
+
+  const bool inside = x0 >= 0 && y0 >= 0 && x0 < width && y0 < height &&
+                      x1 >= 0 && y1 >= 0 && x1 < width && y1 < height;
+  // A line with both ends on the image, as nearly every orbit segment is, needs no clipping.
+  i64 iFirst = 0, iLast = i64(D) - 1;
+  if (!inside && !ClipLine(major0, minor0, xMajor ? width : height, xMajor ? height : width,
+                           majorStep, minorStep, D, d, iFirst, iLast)) {
+    return std::nullopt;
+  }
+
+  u64 k = 0, error = D;  // at the start pixel
+  if (iFirst > 0) {
+    const u64 numerator = 2 * u64(iFirst) * d + D;
+    k = numerator / (2 * D);
+    error = numerator % (2 * D);
+  }
+  const i64 major = major0 + majorStep * iFirst;
+  const i64 minor = minor0 + minorStep * i64(k);
+  LineWalk walk;
+  walk.offset = xMajor ? minor * pitch + major : major * pitch + minor;
+  walk.majorStride = xMajor ? majorStep : majorStep * pitch;
+  walk.minorStride = xMajor ? minorStep * pitch : minorStep;
+  walk.firstStep = iFirst;
+  walk.count = iLast - iFirst + 1;
+  walk.error = error;
+  walk.twiceMinor = 2 * d;
+  walk.twiceMajor = 2 * D;
+  return walk;
+}
+
+// Calls plot(offset, i) for each pixel of the walk in turn, i counted from the line's start.
+template <class Plot>
+void StepLine(const LineWalk& walk, Plot&& plot) {
+  i64 offset = walk.offset;
+  u64 error = walk.error;
+  for (i64 n = 0; n < walk.count; ++n) {
+    plot(offset, walk.firstStep + n);
+    offset += walk.majorStride;
+    error += walk.twiceMinor;
+    if (error >= walk.twiceMajor) {
+      error -= walk.twiceMajor;
+      offset += walk.minorStride;
+    }
+  }
+}
+}  // namespace
+
+Canvas::Canvas(int width, int height, Start start)
+    : image_(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32) {
+  if (start == Start::White && !image_.isNull()) image_.fill(ToRgb(0xFFFFFF));
+  bits_ = image_.isNull() ? nullptr : image_.bits();
+  stride_ = image_.bytesPerLine();
+  width_ = image_.width();
+  height_ = image_.height();
+}
+
+void Canvas::SetPenColor(Color color) { penRgb_ = ToRgb(color); }
+void Canvas::SetPenStyle(PenStyle style) { penStyle_ = style; }
+
+void Canvas::SetBrushColor(Color color) {
+  brushRgb_ = ToRgb(color);
+  brushStyle_ = BrushStyle::Solid;
+}
+
+void Canvas::SetBrushStyle(BrushStyle style) { brushStyle_ = style; }
+
+int Canvas::Width() const { return width_; }
+int Canvas::Height() const { return height_; }
+
+const QImage& Canvas::Image() const { return image_; }
+
+QImage Canvas::TakeImage() {
+  bits_ = nullptr;
+  stride_ = 0;
+  width_ = height_ = 0;
+  return std::exchange(image_, QImage());
+}
+
+// Dotted pen: within a row of an outline, a run of two or more pixels keeps the pixels
+// of even x and a run of a single pixel keeps it when y is even, so flat and steep parts
+// both come out as every other pixel; a line keeps every other pixel from its start.
+// The gaps take the brush colour when the brush is solid and stay untouched when clear.
+void Canvas::PaintRow(QRgb* row, i64 y, i64 left, i64 right, i64 fillLeft, i64 fillRight) {
+  const i64 lastX = i64{width_} - 1;
+  const bool brushSolid = brushStyle_ == BrushStyle::Solid;
+  const auto outline = [&](i64 from, i64 to) {
+    const i64 a = std::max<i64>(from, 0);
+    const i64 b = std::min(to, lastX);
+    if (a > b) return;
+    if (penStyle_ == PenStyle::Solid) {
+      std::fill(row + a, row + b + 1, penRgb_);
+      return;
+    }
+    const bool single = from == to;
+    for (i64 x = a; x <= b; ++x) {
+      const bool dot = single ? (y & 1) == 0 : (x & 1) == 0;
+      if (dot) row[x] = penRgb_;
+      else if (brushSolid) row[x] = brushRgb_;
+    }
+  };
+  if (fillLeft > fillRight) {
+    outline(left, right);
+    return;
+  }
+  outline(left, fillLeft - 1);
+  if (brushSolid) {
+    const i64 a = std::max<i64>(fillLeft, 0);
+    const i64 b = std::min(fillRight, lastX);
+    if (a <= b) std::fill(row + a, row + b + 1, brushRgb_);
+  }
+  outline(fillRight + 1, right);
+}
+
+void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
+  i64 left = ClampCoordinate(x1), right = ClampCoordinate(x2);
+  i64 top = ClampCoordinate(y1), bottom = ClampCoordinate(y2);
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  --right;  // the right and bottom edges are not part of the box
+  --bottom;
+  if (left > right || top > bottom) return;
+
+  const i64 firstRow = std::max<i64>(top, 0);
+  const i64 lastRow = std::min<i64>(bottom, i64{height_} - 1);
+  if (firstRow > lastRow || width_ == 0) return;
+  // A box over the whole image in one colour, as the map's background is: one pass of
+  // Qt's tuned fill.
+  const bool covers = left <= 0 && top <= 0 && right >= width_ - 1 && bottom >= height_ - 1;
+  const bool outlineOff = left < 0 && top < 0 && right >= width_ && bottom >= height_;
+  const bool outlineLikeFill = penStyle_ == PenStyle::Solid && penRgb_ == brushRgb_;
+  if (brushStyle_ == BrushStyle::Solid && covers && (outlineOff || outlineLikeFill)) {
+    image_.fill(brushRgb_);  // detaches a shared image itself
+    bits_ = image_.bits();
+    return;
+  }
+  uchar* bits = Bits();
+  const qsizetype bytesPerLine = stride_;
+  for (i64 y = firstRow; y <= lastRow; ++y) {
+    const bool edgeRow = y == top || y == bottom;
+    // The top and bottom rows are all outline: their fill range left+1..left is empty.
+    PaintRow(Row(bits, bytesPerLine, y), y, left, right, left + 1, edgeRow ? left : right - 1);
+  }
+}
+
+void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
+  i64 left = ClampCoordinate(x1), right = ClampCoordinate(x2);
+  i64 top = ClampCoordinate(y1), bottom = ClampCoordinate(y2);
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  if (left == right || top == bottom) return;
+
+  const EllipseRows rows{left + right, top + bottom, right - left, bottom - top};
+  // Rows top..bottom-1 can hold pixels; only the visible ones are worked.
+  const i64 firstRow = std::max<i64>(top, 0);
+  const i64 lastRow = std::min<i64>(bottom - 1, i64{height_} - 1);
+  if (firstRow > lastRow || width_ == 0) return;
+  if (brushStyle_ == BrushStyle::Clear && Encloses(rows, width_, height_)) return;  // outline all off the image
+  uchar* bits = Bits();
+  const qsizetype bytesPerLine = stride_;
+
+  Span above = rows.At(firstRow - 1);
+  Span here = rows.At(firstRow);
+  for (i64 y = firstRow; y <= lastRow; ++y) {
+    const Span below = rows.At(y + 1);
+    if (here.left <= here.right) {
+      // Inside pixels whose four neighbours are all inside take the brush.
+      const i64 fillLeft = std::max({here.left + 1, above.left, below.left});
+      const i64 fillRight = std::min({here.right - 1, above.right, below.right});
+      PaintRow(Row(bits, bytesPerLine, y), y, here.left, here.right, fillLeft, fillRight);
+    }
+    above = here;
+    here = below;
+  }
+}
+
+void Canvas::MoveTo(int x, int y) {
+  penX_ = ClampCoordinate(x);
+  penY_ = ClampCoordinate(y);
+}
+
+void Canvas::LineTo(int x, int y) {
+  const i64 x0 = penX_, y0 = penY_;
+  penX_ = ClampCoordinate(x);
+  penY_ = ClampCoordinate(y);
+  const i64 pitch = stride_ / qsizetype(sizeof(QRgb));
+  const std::optional<LineWalk> walk = VisiblePixels(x0, y0, penX_, penY_, width_, height_, pitch);
+  if (!walk) return;
+  QRgb* pixels = reinterpret_cast<QRgb*>(Bits());
+  const QRgb pen = penRgb_, brush = brushRgb_;
+  if (penStyle_ == PenStyle::Solid) {
+    StepLine(*walk, [&](i64 offset, i64) { pixels[offset] = pen; });
+  } else if (brushStyle_ == BrushStyle::Solid) {
+    StepLine(*walk, [&](i64 offset, i64 i) { pixels[offset] = (i & 1) == 0 ? pen : brush; });
+  } else {
+    StepLine(*walk, [&](i64 offset, i64 i) { if ((i & 1) == 0) pixels[offset] = pen; });
+  }
+}
+
+bool Canvas::RecordPolyline(std::span<const QPoint> points, std::size_t maxPixels, PolylinePixels& out) const {
+  out = PolylinePixels{};
+  const i64 pitch = stride_ / qsizetype(sizeof(QRgb));
+  if (points.empty() || u64(pitch) * u64(height_) > u64{std::numeric_limits<std::uint32_t>::max()} + 1) return false;
+  i64 x0 = ClampCoordinate(points[0].x()), y0 = ClampCoordinate(points[0].y());
+  for (const QPoint point : points.subspan(1)) {
+    const i64 x1 = ClampCoordinate(point.x()), y1 = ClampCoordinate(point.y());
+    if (const std::optional<LineWalk> walk = VisiblePixels(x0, y0, x1, y1, width_, height_, pitch)) {
+      const size_t recorded = out.offsets_.size();
+      if (u64(walk->count) > maxPixels - std::min(maxPixels, recorded)) {
+        out = PolylinePixels{};
+        return false;
+      }
+      out.offsets_.resize(recorded + size_t(walk->count));
+      std::uint32_t* to = out.offsets_.data() + recorded;
+      StepLine(*walk, [&](i64 offset, i64) { *to++ = std::uint32_t(offset); });
+    }
+    x0 = x1;
+    y0 = y1;
+  }
+  // One colour throughout, so the order is free: in memory order, each pixel once.
+  std::sort(out.offsets_.begin(), out.offsets_.end());
+  out.offsets_.erase(std::unique(out.offsets_.begin(), out.offsets_.end()), out.offsets_.end());
+  out.offsets_.shrink_to_fit();  // the list is kept for many pictures
+  out.width_ = width_;
+  out.height_ = height_;
+  out.rowPitch_ = pitch;
+  out.end_ = QPoint(int(x0), int(y0));
+  return true;
+}
+
+bool Canvas::SetPolylinePixels(const PolylinePixels& recorded) {
+  if (recorded.width_ != width_ || recorded.height_ != height_ ||
+      recorded.rowPitch_ != stride_ / qsizetype(sizeof(QRgb))) {
+    return false;
+  }
+  if (!recorded.offsets_.empty()) {
+    QRgb* pixels = reinterpret_cast<QRgb*>(Bits());
+    const QRgb pen = penRgb_;
+    for (const std::uint32_t offset : recorded.offsets_) pixels[offset] = pen;
+  }
+  penX_ = recorded.end_.x();
+  penY_ = recorded.end_.y();
+  return true;
+}
+
+}  // namespace velmoran

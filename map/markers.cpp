@@ -1,0 +1,168 @@
+#include "markers.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string_view>
+#include <utility>
+
+#include "orbital/constants.h"
+#include "orbital/orbital.h"
+#include "orbital/rounding.h"
+
+namespace velmoran {
+
+namespace {
+
+constexpr long double kDaysPerMonth = 30.0L;   // of the perihelion date's rough calendar
+constexpr long double kDegreesPerTurn = 360.0L;
+constexpr qsizetype kMaxLabelLength = 255;     // characters after the first blank
+
+// Marker discs: a planet's is 7 × 7 pixels centred on its point, a small body's 8 × 8
+// with the point one pixel right and below its middle; the label starts below left.
+constexpr int kPlanetDiscReach = 3;     // pixels from the centre to the box's left and top edges
+constexpr int kSmallBodyDiscReach = 4;  // pixels
+constexpr int kLabelLeft = -6;          // pixels from the centre
+constexpr int kLabelTop = 4;            // pixels from the centre
+
+// Trunc into the 32-bit range; NaN as 0, so every value is a year JulianDay takes.
+int TruncToInt(long double x) {
+  if (std::isnan(x)) return 0;
+  constexpr long double kLow = std::numeric_limits<std::int32_t>::min();
+  constexpr long double kHigh = std::numeric_limits<std::int32_t>::max();
+  if (x <= kLow) return std::numeric_limits<std::int32_t>::min();
+  if (x >= kHigh) return std::numeric_limits<std::int32_t>::max();
+  return static_cast<int>(std::trunc(x));
+}
+
+int ClampToPixel(std::int64_t v) {
+  return static_cast<int>(std::clamp<std::int64_t>(v, -orbital::kPixelLimit, orbital::kPixelLimit));
+}
+
+MarkerPlacement Place(MarkerKind kind, QPoint centre, QString label) {
+  MarkerPlacement placement;
+  placement.kind = kind;
+  placement.centre = centre;
+  // Centre and offsets stay within ±(2^30 + 6), far inside int.
+  const int x = centre.x(), y = centre.y();
+  const int reach = kind == MarkerKind::Planet ? kPlanetDiscReach : kSmallBodyDiscReach;
+  placement.boxLeft = x - reach, placement.boxTop = y - reach;
+  placement.boxRight = x + kSmallBodyDiscReach, placement.boxBottom = y + kSmallBodyDiscReach;  // edges excluded
+  placement.labelAt = QPoint(x + kLabelLeft, y + kLabelTop);
+  placement.label = std::move(label);
+  return placement;
+}
+
+// The planet theory takes the name as bytes; ASCII names go through a buffer on the stack.
+double PlanetLongitude(const QString& name, double jd) {
+  std::array<char, 32> ascii{};
+  bool isAscii = name.size() <= qsizetype(ascii.size());
+  for (qsizetype k = 0; isAscii && k < name.size(); ++k) {
+    const char16_t c = name[k].unicode();
+    if (c > 0x7F) isAscii = false;
+    else ascii[size_t(k)] = char(c);
+  }
+  if (isAscii) return orbital::HeliocentricLongitude(std::string_view(ascii.data(), size_t(name.size())), jd);
+  const QByteArray utf8 = name.toUtf8();
+  return orbital::HeliocentricLongitude(std::string_view(utf8.constData(), size_t(utf8.size())), jd);
+}
+
+bool ContainsPluto(const QString& name) { return name.contains(QLatin1StringView("Pluto"), Qt::CaseSensitive); }
+
+bool IsSmallBodyInitial(const QString& name) {
+  if (name.isEmpty()) return false;
+  const QChar c = name.front();
+  return c == QLatin1Char('K') || c == QLatin1Char('A') || c == QLatin1Char('P');
+}
+
+}  // namespace
+
+double PerihelionJulianDay(double perihelionYear) {
+  const long double t = perihelionYear;
+  const int year = TruncToInt(t);
+  const double daysIntoYear = double((t - std::trunc(t)) * orbital::kDaysPerJulianYear);  // d, sign of T
+  const long double months = daysIntoYear / kDaysPerMonth;
+  // |d / 30| stays below 12.2 for every finite T; RoundToPixel only guards the others.
+  const int month = orbital::RoundToPixel(months);
+  const int day = orbital::RoundToPixel((months - std::trunc(months)) * kDaysPerMonth);
+  return orbital::JulianDay(year, month, day);
+}
+
+std::optional<double> MeanAnomaly(double jd, double jdPerihelion, double periodYears) {
+  const double m = double((static_cast<long double>(jd) - jdPerihelion) * kDegreesPerTurn / orbital::kDaysPerJulianYear / periodYears);
+  if (!std::isfinite(m)) return std::nullopt;
+  return m;
+}
+
+double ReduceLongitude(double degrees) {
+  if (!(degrees > 360.0)) return degrees;
+  // fmod is exact, as whole subtractions of 360 would be; a whole number of turns ends on 360.
+  const double rest = std::fmod(degrees, 360.0);
+  return rest == 0.0 ? 360.0 : rest;
+}
+
+QString SmallBodyLabel(const QString& name) {
+  const qsizetype blank = name.indexOf(QLatin1Char(' '));
+  if (blank < 0) return name;
+  return name.mid(blank + 1, kMaxLabelLength);
+}
+
+MarkerPlacement PlacePlanet(const QString& name, const BodyOrbit& orbit, const MapFrame& frame, double jd) {
+  const double longitude = PlanetLongitude(name, jd);  // L, degrees, not reduced
+  const double r = OrbitRadiusAt(orbit, frame.mapScale, static_cast<long double>(longitude) - orbit.perihelionLongitude);
+  return Place(MarkerKind::Planet, ScreenPointAt(frame, longitude, r), name);
+}
+
+std::optional<MarkerPlacement> PlacePluto(const BodyOrbit& orbit, const MapFrame& frame, double jd) {
+  const std::optional<double> m = MeanAnomaly(jd, PerihelionJulianDay(orbit.perihelionYear), orbit.periodYears);
+  if (!m) return std::nullopt;
+  const double longitude = ReduceLongitude(double(static_cast<long double>(*m) + orbit.perihelionLongitude));
+  const double r = OrbitRadiusAt(orbit, frame.mapScale, static_cast<long double>(longitude) - orbit.perihelionLongitude);
+  static const QString kLabel = QStringLiteral("Pluto");
+  return Place(MarkerKind::Pluto, ScreenPointAt(frame, longitude, r), kLabel);
+}
+
+std::optional<MarkerPlacement> PlaceSmallBody(const QString& name, const BodyOrbit& orbit, const MapFrame& frame,
+                                              double jd, const OrbitEnds& ends) {
+  const std::optional<double> m = MeanAnomaly(jd, PerihelionJulianDay(orbit.perihelionYear), orbit.periodYears);
+  if (!m) return std::nullopt;
+  const long double varpi = orbit.perihelionLongitude;
+
+  // The drawn ellipse's centre on the screen, midway between perihelion and aphelion pixels.
+  const std::int64_t centreX = (std::int64_t{ends.perihelion.x()} + ends.aphelion.x()) / 2;  // toward zero
+  const std::int64_t centreY = (std::int64_t{ends.perihelion.y()} + ends.aphelion.y()) / 2;
+
+  // The point opposite, as seen from the Sun, mirrored through the centre onto the
+  // point seen from the empty focus.
+  const double longitude = ReduceLongitude(double(static_cast<long double>(*m) + (varpi + 180.0L)));
+  const double r = OrbitRadiusAt(orbit, frame.mapScale, static_cast<long double>(longitude) - varpi);
+  const QPoint opposite = ScreenPointAt(frame, longitude, r);
+  const QPoint centre(ClampToPixel(2 * centreX - opposite.x()), ClampToPixel(2 * centreY - opposite.y()));
+  return Place(MarkerKind::SmallBody, centre, SmallBodyLabel(name));
+}
+
+BodyMarkers PlaceMarkers(const QString& name, const BodyOrbit& orbit, const MapFrame& frame, double jd,
+                         const OrbitEnds& ends) {
+  BodyMarkers out;
+  const bool smallBodyInitial = IsSmallBodyInitial(name);
+  const bool pluto = ContainsPluto(name);
+  if (!smallBodyInitial) out.markers[size_t(out.count++)] = PlacePlanet(name, orbit, frame, jd);
+  if (pluto) {
+    if (auto placed = PlacePluto(orbit, frame, jd)) out.markers[size_t(out.count++)] = std::move(*placed);
+  }
+  if (smallBodyInitial && !pluto) {
+    if (auto placed = PlaceSmallBody(name, orbit, frame, jd, ends)) out.markers[size_t(out.count++)] = std::move(*placed);
+  }
+  return out;
+}
+
+void DrawMarker(Canvas& canvas, const MarkerPlacement& placement) {
+  if (placement.kind != MarkerKind::Planet) canvas.SetBrushStyle(BrushStyle::Solid);
+  canvas.Ellipse(placement.boxLeft, placement.boxTop, placement.boxRight, placement.boxBottom);
+  canvas.SetBrushStyle(BrushStyle::Clear);
+  canvas.TextOut(placement.labelAt.x(), placement.labelAt.y(), placement.label);
+}
+
+}  // namespace velmoran

@@ -1,0 +1,77 @@
+// Body markers: where a ticked body stands on the map's date, the disc drawn there and
+// the label beside it. Placement is a pure function of plain values; drawing only
+// replays a placement on the canvas.
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <array>
+#include <optional>
+
+#include "canvas/canvas.h"
+#include "geometry.h"
+
+namespace velmoran {
+
+// How a body is placed, chosen by its name.
+enum class MarkerKind {
+  Planet,     // longitude from the planet theory, distance from the catalogue ellipse
+  Pluto,      // mean anomaly as the angle seen from the Sun
+  SmallBody,  // mean anomaly as the angle seen from the empty focus
+};
+
+struct MarkerPlacement {
+  MarkerKind kind = MarkerKind::Planet;
+  QPoint centre;  // (X, Y), the body's screen point, pixels
+  int boxLeft = 0;    // Ellipse bounding box, pixels; right and bottom edges excluded:
+  int boxTop = 0;     // 7 × 7 centred on (X, Y) for planets,
+  int boxRight = 0;   // 8 × 8 from X − 4 to X + 3 for Pluto and small bodies
+  int boxBottom = 0;
+  QPoint labelAt;  // top-left corner of the label, (X − 6, Y + 4), pixels
+  QString label;
+};
+
+// A name that begins with none of "K", "A", "P" yet contains "Pluto" gets two markers.
+struct BodyMarkers {
+  std::array<MarkerPlacement, 2> markers;
+  int count = 0;
+};
+
+// Decimal year → Julian Day of that perihelion date: Y = Trunc(T), d = Frac(T) · 365.25,
+// month Round(d / 30), day Round(Frac(d / 30) · 30); month and day may come out 0.
+// A year beyond the 32-bit range is clamped into it.
+double PerihelionJulianDay(double perihelionYear);
+
+// M = (jd − jdPerihelion) · 360 / 365.25 / P, degrees; nullopt when it is not finite
+// (a period of 0 has no mean motion).
+std::optional<double> MeanAnomaly(double jd, double jdPerihelion, double periodYears);
+
+// Brings a longitude above 360 down by whole turns into (0, 360]; others stay as they
+// are (a negative one is not raised). Constant time.
+double ReduceLongitude(double degrees);
+
+// A small body's label: the text after the first blank (at most 255 characters), or the
+// whole name when it holds no blank.
+QString SmallBodyLabel(const QString& name);
+
+MarkerPlacement PlacePlanet(const QString& name, const BodyOrbit& orbit, const MapFrame& frame,
+                            double jd);  // jd: Julian Day of the map's date
+// Pluto and small bodies: nullopt when the mean anomaly is not finite.
+std::optional<MarkerPlacement> PlacePluto(const BodyOrbit& orbit, const MapFrame& frame, double jd);
+// The small-body method mirrors through the midpoint of the orbit's end pixels, those
+// of the drawn polygon (OrbitEndPixels).
+std::optional<MarkerPlacement> PlaceSmallBody(const QString& name, const BodyOrbit& orbit,
+                                              const MapFrame& frame, double jd, const OrbitEnds& ends);
+
+// The dispatch by name: planet unless the first letter is "K", "A" or "P"; Pluto when
+// the name contains "Pluto"; small body when it begins with one of them and does not.
+// ends are used by the small-body method only.
+BodyMarkers PlaceMarkers(const QString& name, const BodyOrbit& orbit, const MapFrame& frame,
+                         double jd, const OrbitEnds& ends);
+
+// Disc with the current pen and the body's brush (made solid for Pluto and small bodies),
+// then the label with a clear brush; the brush is left clear.
+void DrawMarker(Canvas& canvas, const MarkerPlacement& placement);
+
+}  // namespace velmoran

@@ -1,0 +1,105 @@
+#include "orbit_cache.h"
+
+#include <algorithm>
+#include <bit>
+#include <utility>
+
+#include "orbital/rounding.h"
+
+namespace velmoran {
+
+namespace {
+
+// Both ends beyond the same edge of the picture: every pixel of the segment lies in the
+// box of its ends, so none is on the picture.
+bool OffThePicture(QPoint a, QPoint b, int width, int height) {
+  return (a.x() < 0 && b.x() < 0) || (a.y() < 0 && b.y() < 0) || (a.x() >= width && b.x() >= width) ||
+         (a.y() >= height && b.y() >= height);
+}
+
+// The closed polygon: MoveTo the perihelion, then 180 segments. Segments that cannot
+// show, and empty ones, are passed over (the canvas would draw nothing for them either);
+// the next one that can show starts with a MoveTo, so the pixels are the same.
+void DrawOrbitLines(Canvas& canvas, const OrbitVertices& vertices) {
+  const int width = canvas.Width(), height = canvas.Height();
+  canvas.MoveTo(vertices[0].x(), vertices[0].y());
+  bool penOnPrevious = true;  // the canvas's current point is vertices[j - 1]
+  for (size_t j = 1; j < vertices.size(); ++j) {
+    const QPoint from = vertices[j - 1], to = vertices[j];
+    if (from == to) continue;
+    if (OffThePicture(from, to, width, height)) {
+      penOnPrevious = false;
+      continue;
+    }
+    if (!penOnPrevious) canvas.MoveTo(from.x(), from.y());
+    canvas.LineTo(to.x(), to.y());
+    penOnPrevious = true;
+  }
+  if (!penOnPrevious) canvas.MoveTo(vertices.back().x(), vertices.back().y());
+}
+
+// The centre plus an offset, clamped as ScreenPoint clamps its sums: the same point as
+// ScreenPoint gives with that centre, since the offset is already a clamped rounding.
+int Shifted(int centre, int offset) {
+  return int(std::clamp<std::int64_t>(std::int64_t{centre} + offset, -orbital::kPixelLimit, orbital::kPixelLimit));
+}
+
+}  // namespace
+
+OrbitCache::Entry& OrbitCache::Find(const BodyOrbit& orbit, double mapScale) {
+  const Key key{std::bit_cast<std::uint64_t>(orbit.perihelionLongitude),
+                std::bit_cast<std::uint64_t>(orbit.eccentricity),
+                std::bit_cast<std::uint64_t>(orbit.semiLatusRectum), std::bit_cast<std::uint64_t>(mapScale)};
+  ++uses_;
+  for (Entry& entry : entries_) {
+    if (entry.key == key) {
+      entry.lastUse = uses_;
+      return entry;
+    }
+  }
+  Entry* entry;
+  if (entries_.size() < kCapacity) {
+    if (entries_.capacity() < kCapacity) entries_.reserve(kCapacity);
+    entry = &entries_.emplace_back();
+  } else {
+    entry = &*std::min_element(entries_.begin(), entries_.end(),
+                               [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
+    *entry = Entry{};
+  }
+  entry->key = key;
+  entry->lastUse = uses_;
+  entry->offsets = OrbitPolygon(orbit, MapFrame{0, 0, mapScale});
+  return *entry;
+}
+
+OrbitEnds OrbitCache::DrawOrbit(Canvas& canvas, const BodyOrbit& orbit, const MapFrame& frame) {
+  Entry& entry = Find(orbit, frame.mapScale);
+  OrbitVertices vertices;
+  for (size_t j = 0; j < vertices.size(); ++j)
+    vertices[j] = QPoint(Shifted(frame.cx, entry.offsets[j].x()), Shifted(frame.cy, entry.offsets[j].y()));
+
+  const QPoint centre(frame.cx, frame.cy);
+  const QSize size(canvas.Width(), canvas.Height());
+  if (entry.centre != centre || entry.size != size) {
+    entry.centre = centre;
+    entry.size = size;
+    entry.seenTwice = false;
+    entry.pixels.reset();
+  } else if (!entry.seenTwice) {
+    entry.seenTwice = true;
+    PolylinePixels recorded;
+    if (canvas.RecordPolyline(vertices, kMaxPixelsPerOrbit, recorded)) entry.pixels = std::move(recorded);
+  }
+  // The list holds what a solid pen draws, and orbits are drawn with one.
+  if (!(entry.pixels && canvas.SetPolylinePixels(*entry.pixels))) DrawOrbitLines(canvas, vertices);
+  return OrbitEndPixels(vertices);
+}
+
+std::size_t OrbitCache::MemoryBytes() const {
+  std::size_t bytes = entries_.capacity() * sizeof(Entry);
+  for (const Entry& entry : entries_)
+    if (entry.pixels) bytes += entry.pixels->MemoryBytes();
+  return bytes;
+}
+
+}  // namespace velmoran

@@ -1,0 +1,65 @@
+// The orbits of the last pictures, kept by their owner (the window, a benchmark, the
+// fuzzer) and handed to each new picture. An orbit's polygon depends on its ellipse and
+// the scale, and the pixels its lines set on the centre and the picture's size, but
+// none of them on the date: so frame after frame they are looked up instead of worked
+// out, with exactly the pixels that working them out afresh gives.
+#pragma once
+
+#include <QPoint>
+#include <QSize>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "canvas/canvas.h"
+#include "geometry.h"
+
+namespace velmoran {
+
+class OrbitCache {
+ public:
+  static constexpr std::size_t kCapacity = 64;  // orbits kept; the least recently drawn goes first
+  static constexpr std::size_t kMaxPixelsPerOrbit = std::size_t{1} << 14;  // longer lines are stepped each time
+  // What the kept orbits hold at most: per orbit its polygon and its pixel list.
+  static constexpr std::size_t kMaxMemoryBytes =
+      kCapacity * (sizeof(OrbitVertices) + kMaxPixelsPerOrbit * sizeof(std::uint32_t) + 256);
+
+  // Draws the orbit's closed polygon (OrbitPolygon of orbit and frame: MoveTo vertex 0,
+  // then LineTo each further vertex) in the canvas's pen colour, as a solid pen draws
+  // it, and returns its end pixels. The current point is left at the last vertex.
+  OrbitEnds DrawOrbit(Canvas& canvas, const BodyOrbit& orbit, const MapFrame& frame);
+
+  std::size_t Size() const { return entries_.size(); }  // orbits kept
+  std::size_t MemoryBytes() const;                       // heap bytes held for them
+
+ private:
+  // What a polygon's offsets from the centre depend on, compared bit for bit.
+  struct Key {
+    std::uint64_t perihelionLongitude = 0;
+    std::uint64_t eccentricity = 0;
+    std::uint64_t semiLatusRectum = 0;
+    std::uint64_t mapScale = 0;
+    bool operator==(const Key&) const = default;
+  };
+
+  struct Entry {
+    Key key;
+    OrbitVertices offsets;  // the polygon with the Sun at (0, 0), pixels
+    std::uint64_t lastUse = 0;
+    // The centre and picture size the orbit was last drawn for; its pixels there are
+    // recorded when the same centre and size come a second time (a moving view never
+    // pays for a recording), and none are kept when there are too many.
+    QPoint centre;
+    QSize size{-1, -1};
+    bool seenTwice = false;
+    std::optional<PolylinePixels> pixels;
+  };
+
+  Entry& Find(const BodyOrbit& orbit, double mapScale);
+
+  std::vector<Entry> entries_;
+  std::uint64_t uses_ = 0;
+};
+
+}  // namespace velmoran

@@ -1,0 +1,56 @@
+// The orbit map as a function of plain values and of the orbit cache its caller owns:
+// it reads the date texts, the ticks, the catalogue and the scale, and returns the
+// composed picture or the conversion error.
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "canvas/canvas.h"
+#include "orbit_cache.h"
+
+namespace velmoran {
+
+// Orbit and marker colours, chosen by the entry's position in the check list mod 14.
+inline constexpr Color OrbitColors[14] = {
+    0x00FFFFFF, 0x00FF0000, 0x000000FF, 0x0000FF00, 0x00FFFF00, 0x00FF00FF, 0x0000FFFF,
+    0x00FF7FFF, 0x007FFFFF, 0x00FFFF7F, 0x00FF7F00, 0x00FF007F, 0x00FF7F7F, 0x0000FF7F,
+};
+
+struct ChecklistItem {
+  QString name;
+  bool ticked = false;
+};
+
+struct MapInputs {
+  int width = 0;                 // paint box, pixels
+  int height = 0;                // paint box, pixels
+  QString yearText;              // E3 as typed
+  QString monthText;             // E2 as typed
+  QString dayText;               // E1 as typed
+  bool belts = false;            // CheckBox1: asteroid and Kuiper belt rings
+  QList<ChecklistItem> items;    // CL1's entries in list order
+  QStringList catalogue;         // BodyCatalogue's lines
+  double mapScale = 60.0;        // pixels per astronomical unit
+  QString decimalSeparator = QStringLiteral(".");  // of the user's locale, for the scale text
+};
+
+struct MapPicture {
+  QImage image;   // null when error is set
+  QString error;  // the conversion error of the first bad date field, else empty
+  bool ok() const { return error.isEmpty(); }
+};
+
+// The cache changes only what is kept for later pictures, never the pixels.
+MapPicture ComposeMap(const MapInputs& inputs, OrbitCache& cache);
+
+// The scale bar: its length and the text beside it.
+struct ScaleBar {
+  int lengthPixels = 50;  // L, from (10, 10) to (10 + L, 10), end pixel excluded
+  QString text;           // the number, 4 significant digits, then " AE"
+};
+ScaleBar ComposeScaleBar(double mapScale, const QString& decimalSeparator);
+
+}  // namespace velmoran

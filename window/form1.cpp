@@ -1,0 +1,429 @@
+#include "form1.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDate>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRegion>
+#include <QSpinBox>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+#include "button_pictures.h"
+#include "canvas/conversions.h"
+#include "map/catalogue.h"
+#include "message_box.h"
+#include "orbital/orbital.h"
+
+namespace velmoran {
+
+double MapScale = 60.0;
+Tform1* form1 = nullptr;
+
+namespace {
+
+constexpr QSize kClientSize(1057, 679);  // pixels, at 96 dots per inch
+constexpr QPoint kScreenPosition(259, 81);
+constexpr int kSideBarWidth = 209;     // pixels
+constexpr int kListItemHeight = 14;    // pixels, CL1 and liste
+constexpr int kSimulationInterval = 10;  // milliseconds between steps
+constexpr int kMaxDaysPerStep = 30;
+
+constexpr double kDefaultMapScale = 60.0;       // pixels per astronomical unit
+constexpr double kMaxMapScale = 500.0;          // pixels per astronomical unit
+constexpr double kMinMapScale = 60.0 / 1024.0;  // twenty reductions from the default
+
+const QColor kWhite(255, 255, 255);
+const QColor kBlack(0, 0, 0);
+const QColor kSideBarGrey(240, 240, 240);  // 15790320, the side bar and the check list
+const QColor kNavy(0, 0, 128);
+
+// ---- Building the controls.
+
+// Every entry of a list the same height.
+class ItemHeightDelegate final : public QStyledItemDelegate {
+ public:
+  ItemHeightDelegate(int heightPixels, QObject* parent)
+      : QStyledItemDelegate(parent), heightPixels_(heightPixels) {}
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return {QStyledItemDelegate::sizeHint(option, index).width(), heightPixels_};
+  }
+
+ private:
+  int heightPixels_;
+};
+
+QFont VerdanaFont(int pixels) {
+  QFont font(QStringLiteral("Verdana"));
+  font.setStyleHint(QFont::SansSerif);  // DejaVu Sans where Verdana is missing
+  font.setPixelSize(pixels);
+  return font;
+}
+
+void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
+  QPalette palette = widget->palette();
+  palette.setColor(role, colour);
+  widget->setPalette(palette);
+}
+
+// A panel without bevel in one colour.
+QWidget* NewPanel(QWidget* parent, const QColor& colour) {
+  auto* panel = new QWidget(parent);
+  SetColour(panel, QPalette::Window, colour);
+  panel->setAutoFillBackground(true);
+  return panel;
+}
+
+// child takes all of parent.
+void FillParent(QWidget* parent, QWidget* child) {
+  auto* layout = new QVBoxLayout(parent);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(child);
+}
+
+QLabel* NewLabel(QWidget* parent, const QString& text) {
+  auto* label = new QLabel(text, parent);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  return label;
+}
+
+QPushButton* NewButton(QWidget* parent, const QString& text) {
+  auto* button = new QPushButton(text, parent);
+  button->setAutoDefault(false);
+  return button;
+}
+
+// A flat speed button: no focus, raised only under the mouse.
+QToolButton* NewSpeedButton(QWidget* parent, const QImage& picture) {
+  auto* button = new QToolButton(parent);
+  button->setAutoRaise(true);
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setIcon(QIcon(QPixmap::fromImage(picture)));
+  button->setIconSize(picture.size());
+  return button;
+}
+
+// One component of the window: its name in the layout, where it stands on its parent
+// (none for those placed by a layout or never shown) and its German name for
+// assistive technology (none for those that need none).
+struct ComponentRow {
+  QObject* component;
+  const char* objectName;
+  std::optional<QRect> geometry;  // pixels, on the parent
+  QString accessibleName;
+};
+
+// ---- Simulation and error reports.
+
+// Button2's caption and its accessible name change together, so a screen reader says
+// what the button shows.
+void SetSimulationCaption(Tform1& form, const QString& caption) {
+  form.Button2->setText(caption);
+  form.Button2->setAccessibleName(caption);
+}
+
+void StopSimulation(Tform1& form) {
+  form.Timer1->stop();
+  SetSimulationCaption(form, QStringLiteral("Simulation"));
+}
+
+// A repaint that the system asks for never opens a box: the map keeps its last picture.
+// A failed simulation step stops the simulation first, so one bad field is reported once.
+void ReportFailure(Tform1& form, QObject* sender, const QString& message) {
+  if (sender == form.PB1) return;
+  if (sender == form.Timer1) StopSimulation(form);
+  ReportError(&form, ApplicationTitle(), message);
+}
+
+// A field that already shows the text is left alone: it needs no repaint.
+void WriteField(QLineEdit& field, const QString& text) {
+  if (field.text() != text) field.setText(text);
+}
+
+// One day on or back, wrapping at the ends of int instead of overflowing.
+int NextDay(int day) { return day == INT_MAX ? INT_MIN : day + 1; }
+int PreviousDay(int day) { return day == INT_MIN ? INT_MAX : day - 1; }
+
+}  // namespace
+
+// ---- Tform1
+
+Tform1::Tform1(QWidget* parent) : QWidget(parent) {
+  setWindowTitle(ApplicationTitle());
+  setFont(VerdanaFont(12));
+  setFixedSize(kClientSize);
+  move(kScreenPosition);
+
+  P2 = NewPanel(this, kWhite);
+  FillParent(this, P2);
+  P3 = NewPanel(P2, kWhite);
+  FillParent(P2, P3);
+  kelvo = NewPanel(P3, kBlack);
+  FillParent(P3, kelvo);
+
+  PB1 = new PaintBox(kelvo);
+  P6 = NewPanel(kelvo, kSideBarGrey);
+  P6->setFixedWidth(kSideBarWidth);
+  auto* mapAndSideBar = new QHBoxLayout(kelvo);
+  mapAndSideBar->setContentsMargins(0, 0, 0, 0);
+  mapAndSideBar->setSpacing(0);
+  mapAndSideBar->addWidget(PB1, 1);
+  mapAndSideBar->addWidget(P6);
+
+  // The side bar; its components are placed by the table below.
+  L24 = NewLabel(P6, QStringLiteral("Objekte"));
+  QFont boldFont = font();
+  boldFont.setBold(true);
+  L24->setFont(boldFont);
+  SetColour(L24, QPalette::WindowText, kNavy);
+
+  CL1 = new CheckListBox(P6);
+  CL1->setItemDelegate(new ItemHeightDelegate(kListItemHeight, CL1));
+  CL1->setUniformItemSizes(true);
+  SetColour(CL1, QPalette::Base, kSideBarGrey);
+
+  L25 = NewLabel(P6, QStringLiteral("Tag"));
+  E1 = new QLineEdit(QStringLiteral("18"), P6);
+  L26 = NewLabel(P6, QStringLiteral("Monat"));
+  E2 = new QLineEdit(QStringLiteral("2"), P6);
+  L27 = NewLabel(P6, QStringLiteral("Jahr"));
+  E3 = new QLineEdit(QStringLiteral("2002"), P6);
+
+  L29 = NewLabel(P6, QStringLiteral("\u0394"));  // Greek capital delta
+  L29->setFont(VerdanaFont(16));
+
+  // One spin box stands for the edit and its up-down arrows.
+  UpDown1 = new QSpinBox(P6);
+  UpDown1->setRange(-kMaxDaysPerStep, kMaxDaysPerStep);
+  UpDown1->setWrapping(false);
+  UpDown1->setValue(1);
+  Edit1 = UpDown1;
+
+  Button1 = NewButton(P6, QStringLiteral("Darstellung"));
+  Button2 = NewButton(P6, QStringLiteral("Simulation"));
+
+  S1 = NewSpeedButton(P6, EnlargePicture());
+  S2 = NewSpeedButton(P6, ResetPicture());
+  S3 = NewSpeedButton(P6, ReducePicture());
+  L28 = NewLabel(P6, QStringLiteral("Ma\u00DFstab"));
+
+  CheckBox1 = new QCheckBox(QStringLiteral("Planetoiden-, Kuiper-G\u00FCrtel"), P6);
+  CheckBox1->setFont(VerdanaFont(11));
+
+  liste = new QListWidget(P6);
+  liste->setItemDelegate(new ItemHeightDelegate(kListItemHeight, liste));
+  liste->addItems(BodyCatalogue());
+  liste->hide();
+
+  MM1 = new QMenu(this);
+  M1 = MM1->addAction(QStringLiteral("Ende"));
+  M5 = MM1->addAction(QStringLiteral("M"));
+  Timer1 = new QTimer(this);
+
+  // Every component: name, place on P6 and German name for assistive technology. A label
+  // is named by its text, the delta by what it stands for; the spin box answers to UpDown1.
+  const ComponentRow components[] = {
+      // component  object name   geometry on the parent    accessible name
+      {P2,        "P2",         std::nullopt,             {}},
+      {P3,        "P3",         std::nullopt,             {}},
+      {kelvo,     "kelvo",      std::nullopt,             {}},
+      {PB1,       "PB1",        std::nullopt,             QStringLiteral("Karte des Sonnensystems")},
+      {P6,        "P6",         std::nullopt,             {}},
+      {L24,       "L24",        QRect(16, 16, 53, 14),    L24->text()},
+      {CL1,       "CL1",        QRect(8, 40, 193, 368),   QStringLiteral("Objekte")},  // 26 whole entries
+      {L25,       "L25",        QRect(32, 424, 22, 14),   L25->text()},
+      {E1,        "E1",         QRect(80, 420, 57, 22),   QStringLiteral("Tag")},
+      {L26,       "L26",        QRect(32, 448, 39, 14),   L26->text()},
+      {E2,        "E2",         QRect(80, 444, 57, 22),   QStringLiteral("Monat")},
+      {L27,       "L27",        QRect(32, 472, 26, 14),   L27->text()},
+      {E3,        "E3",         QRect(80, 468, 57, 22),   QStringLiteral("Jahr")},
+      {L29,       "L29",        QRect(34, 496, 10, 20),   QStringLiteral("Schrittweite")},
+      {UpDown1,   "UpDown1",    QRect(80, 496, 73, 22),   QStringLiteral("Tage je Simulationsschritt")},
+      {Button1,   "Button1",    QRect(12, 534, 88, 25),   Button1->text()},
+      {Button2,   "Button2",    QRect(108, 534, 88, 25),  Button2->text()},
+      {S1,        "S1",         QRect(16, 572, 23, 22),   QStringLiteral("Vergr\u00F6\u00DFern")},
+      {S2,        "S2",         QRect(40, 572, 23, 22),   QStringLiteral("Ma\u00DFstab zur\u00FCcksetzen")},
+      {S3,        "S3",         QRect(64, 572, 23, 22),   QStringLiteral("Verkleinern")},
+      {L28,       "L28",        QRect(96, 576, 53, 14),   L28->text()},
+      {CheckBox1, "CheckBox1",  QRect(16, 608, 200, 17),  CheckBox1->text()},
+      {liste,     "liste",      QRect(40, 656, 121, 97),  {}},
+      {MM1,       "MM1",        std::nullopt,             {}},
+      {M1,        "M1",         std::nullopt,             {}},
+      {M5,        "M5",         std::nullopt,             {}},
+      {Timer1,    "Timer1",     std::nullopt,             {}},
+  };
+  for (const ComponentRow& row : components) {
+    row.component->setObjectName(QLatin1StringView(row.objectName));
+    auto* widget = qobject_cast<QWidget*>(row.component);
+    if (widget == nullptr) continue;
+    if (row.geometry) widget->setGeometry(*row.geometry);
+    if (!row.accessibleName.isEmpty()) widget->setAccessibleName(row.accessibleName);
+  }
+  for (QToolButton* speedButton : {S1, S2, S3}) speedButton->setToolTip(speedButton->accessibleName());
+  L25->setBuddy(E1);
+  L26->setBuddy(E2);
+  L27->setBuddy(E3);
+  L29->setBuddy(UpDown1);
+
+  // Tab order of the side bar; labels and speed buttons take no focus.
+  QWidget::setTabOrder(CL1, E1);
+  QWidget::setTabOrder(E1, E2);
+  QWidget::setTabOrder(E2, E3);
+  QWidget::setTabOrder(E3, Button2);
+  QWidget::setTabOrder(Button2, Button1);
+  QWidget::setTabOrder(Button1, CheckBox1);
+  QWidget::setTabOrder(CheckBox1, liste);
+  QWidget::setTabOrder(liste, UpDown1);
+  CL1->setFocus();
+
+  // Hidden menu items as window-wide shortcuts.
+  M1->setShortcut(QKeySequence(Qt::Key_Escape));
+  M5->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+  addAction(M1);
+  addAction(M5);
+
+  Timer1->setInterval(kSimulationInterval);
+  Timer1->setTimerType(Qt::PreciseTimer);
+
+  connect(PB1, &PaintBox::paint, this, [this] { PB1Paint(PB1); });
+  connect(Button1, &QPushButton::clicked, this, [this] { PB1Paint(Button1); });
+  connect(CL1, &CheckListBox::userClicked, this, [this] { PB1Paint(CL1); });
+  connect(CheckBox1, &QCheckBox::clicked, this, [this] { PB1Paint(CheckBox1); });
+  connect(S1, &QToolButton::clicked, this, [this] { S8C(S1); });
+  connect(S2, &QToolButton::clicked, this, [this] { S8C(S2); });
+  connect(S3, &QToolButton::clicked, this, [this] { S8C(S3); });
+  connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
+  connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(Timer1); });
+  connect(M1, &QAction::triggered, this, [this] { S7C(M1); });
+
+  FormCreate(this);
+}
+
+Tform1::~Tform1() {
+  if (form1 == this) form1 = nullptr;
+}
+
+void Tform1::S7C(QObject*) { close(); }
+
+void Tform1::FormCreate(QObject*) {
+  Timer1->stop();
+  CL1->clear();
+  for (const QString& name : CatalogueWalk(BodyCatalogue())) {
+    auto* item = new QListWidgetItem(name);  // ticked state set before it joins the list
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Unchecked);
+    CL1->addItem(item);
+  }
+  const QDate today = QDate::currentDate();
+  E1->setText(QString::number(today.day()));
+  E2->setText(QString::number(today.month()));
+  E3->setText(QString::number(today.year()));
+  MapScale = kDefaultMapScale;
+}
+
+MapInputs Tform1::CurrentMapInputs() const {
+  MapInputs inputs;
+  inputs.width = PB1->width();
+  inputs.height = PB1->height();
+  inputs.yearText = E3->text();
+  inputs.monthText = E2->text();
+  inputs.dayText = E1->text();
+  inputs.belts = CheckBox1->isChecked();
+  inputs.items.reserve(CL1->count());
+  for (int i = 0; i < CL1->count(); ++i) {
+    const QListWidgetItem* item = CL1->item(i);
+    inputs.items.append({item->text(), item->checkState() == Qt::Checked});
+  }
+  inputs.catalogue.reserve(liste->count());
+  for (int i = 0; i < liste->count(); ++i) inputs.catalogue.append(liste->item(i)->text());
+  inputs.mapScale = MapScale;
+  inputs.decimalSeparator = QLocale().decimalPoint();
+  return inputs;
+}
+
+void Tform1::PB1Paint(QObject* sender) {
+  MapPicture picture = ComposeMap(CurrentMapInputs(), orbitCache_);
+  if (!picture.ok()) {
+    ReportFailure(*this, sender, picture.error);
+    return;
+  }
+  PB1->CopyPicture(std::move(picture.image));
+}
+
+void Tform1::S8C(QObject* sender) {
+  const long double root2 = std::sqrt(2.0L);
+  if (sender == S1) MapScale = double(MapScale * root2);
+  if (sender == S3) MapScale = double(MapScale / root2);
+  if (sender == S2) MapScale = kDefaultMapScale;
+  if (MapScale > kMaxMapScale) MapScale = kMaxMapScale;
+  if (MapScale < kMinMapScale) MapScale = kMinMapScale;  // keeps the scale bar's count in range
+  PB1Paint(sender);
+}
+
+void Tform1::Button2Click(QObject*) {
+  if (Timer1->isActive()) {
+    StopSimulation(*this);
+  } else {
+    Timer1->start();
+    SetSimulationCaption(*this, QStringLiteral("Stopp"));
+  }
+}
+
+void Tform1::Timer1Timer(QObject* sender) {
+  // Fields read in this order, so the first bad one of year, month, day is named.
+  const std::optional<std::int32_t> year = StrToInt(E3->text());
+  if (!year) return ReportFailure(*this, sender, NotAnIntegerMessage(E3->text()));
+  const std::optional<std::int32_t> month = StrToInt(E2->text());
+  if (!month) return ReportFailure(*this, sender, NotAnIntegerMessage(E2->text()));
+  const std::optional<std::int32_t> day = StrToInt(E1->text());
+  if (!day) return ReportFailure(*this, sender, NotAnIntegerMessage(E1->text()));
+
+  int d = *day;
+  int m = *month;
+  int y = *year;
+  const auto daysPerStep = static_cast<std::int16_t>(UpDown1->value());  // −30..30
+  for (int i = 0; i < daysPerStep; ++i) {
+    d = NextDay(d);
+    orbital::RollDate(d, m, y);
+  }
+  for (int i = 0; i > daysPerStep; --i) {
+    d = PreviousDay(d);
+    orbital::RollDate(d, m, y);
+  }
+  WriteField(*E1, QString::number(d));
+  WriteField(*E2, QString::number(m));
+  WriteField(*E3, QString::number(y));
+  PB1Paint(sender);
+}
+
+void Tform1::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::WindowStateChange) {
+    if (windowState() & Qt::WindowMaximized) {
+      setMinimumSize(0, 0);
+      setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    } else if (!(windowState() & (Qt::WindowMinimized | Qt::WindowFullScreen))) {
+      setFixedSize(kClientSize);
+    }
+  }
+  QWidget::changeEvent(event);
+}
+
+}  // namespace velmoran

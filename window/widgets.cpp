@@ -1,0 +1,50 @@
+#include "widgets.h"
+
+#include <QPainter>
+#include <QRegion>
+#include <utility>
+
+namespace velmoran {
+
+// ---- PaintBox
+
+PaintBox::PaintBox(QWidget* parent) : QWidget(parent) {
+  // The box paints every one of its pixels, so the panel behind it is not filled first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PaintBox::CopyPicture(QImage picture) {
+  picture_ = std::move(picture);
+  if (painting_) return;  // paintEvent draws it in a moment
+  pictureFresh_ = true;
+  update();
+}
+
+void PaintBox::paintEvent(QPaintEvent*) {
+  painting_ = true;
+  if (!pictureFresh_ || picture_.size() != size()) emit paint();
+  painting_ = false;
+  pictureFresh_ = false;
+  QPainter painter(this);  // no SmoothPixmapTransform: a scaled picture keeps its pixels
+  painter.drawImage(QPoint(0, 0), picture_);
+  // Where no picture lies yet (none composed, or the box just grew): the map's black.
+  const QRegion uncovered = QRegion(rect()).subtracted(QRect(QPoint(0, 0), picture_.size()));
+  for (const QRect& part : uncovered) painter.fillRect(part, Qt::black);
+}
+
+// ---- CheckListBox
+
+CheckListBox::CheckListBox(QWidget* parent) : QListWidget(parent) {
+  connect(this, &QListWidget::itemChanged, this, [this] {
+    if (!releasing_) emit userClicked();
+  });
+  connect(this, &QAbstractItemView::clicked, this, &CheckListBox::userClicked);
+}
+
+void CheckListBox::mouseReleaseEvent(QMouseEvent* event) {
+  releasing_ = true;
+  QListWidget::mouseReleaseEvent(event);
+  releasing_ = false;
+}
+
+}  // namespace velmoran

@@ -1,0 +1,59 @@
+// The map's paint box and the check list of bodies: the two widgets of the window that
+// behave differently from Qt's own.
+#pragma once
+
+#include <QImage>
+#include <QListWidget>
+#include <QWidget>
+
+class QMouseEvent;
+class QPaintEvent;
+
+namespace velmoran {
+
+// The map's paint box. It shows the last picture handed to it with one drawImage, at
+// the picture's own size in logical pixels (scaled without smoothing on a screen with
+// a device pixel ratio above 1). When the system asks for a paint and no fresh picture
+// of the box's size is waiting, it asks for one first through paint().
+class PaintBox : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit PaintBox(QWidget* parent = nullptr);
+
+  // Takes the picture, composed at this box's logical size, and shows it.
+  void CopyPicture(QImage picture);
+  // The picture on show: the last one composed without error.
+  const QImage& Picture() const { return picture_; }
+
+ signals:
+  void paint();  // the box needs painting; a handler answers with CopyPicture
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QImage picture_;
+  bool pictureFresh_ = false;  // handed over since the last paint, not yet shown
+  bool painting_ = false;      // inside paintEvent: a picture handed over now is shown now
+};
+
+// The check list of bodies. userClicked() comes once for each mouse click on an entry
+// (whether or not it changes the tick) and for each tick changed from the keyboard.
+class CheckListBox : public QListWidget {
+  Q_OBJECT
+
+ public:
+  explicit CheckListBox(QWidget* parent = nullptr);
+
+ signals:
+  void userClicked();
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  bool releasing_ = false;  // a tick changed by this release is reported by its click
+};
+
+}  // namespace velmoran
