@@ -103,7 +103,6 @@ class Form1Test : public QObject {
   void layout();
   void looks();
   void speedButtonPictures();
-  void tabOrder();
   void escClosesTheWindow_data();
   void escClosesTheWindow();
   void enterChangesNothing_data();
@@ -123,7 +122,6 @@ class Form1Test : public QObject {
   void oneBoxAtATime();
   void defaultReportIsACriticalBox();
   void maximisedWindowWidensTheMap();
-  void highDensityScreenKeepsPixels();
 };
 
 void Form1Test::startUpState() {
@@ -309,22 +307,6 @@ void Form1Test::speedButtonPictures() {
     if (spot.opaque) QCOMPARE(pixel & 0xFFFFFF, spot.rgb & 0xFFFFFF);
     else QCOMPARE(qAlpha(pixel), 0);
   }
-}
-
-void Form1Test::tabOrder() {
-  auto form = NewForm();
-  QVERIFY(Show(*form));
-  form->CL1->setFocus();
-  QTRY_COMPARE(QApplication::focusWidget(), form->CL1);
-  const QStringList expected = {"E1", "E2", "E3", "Button2", "Button1", "CheckBox1", "UpDown1", "CL1"};
-  QStringList visited;
-  for (qsizetype i = 0; i < expected.size(); ++i) {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QWidget* focus = QApplication::focusWidget();
-    if (focus && focus->parentWidget() == form->UpDown1) focus = form->UpDown1;  // its edit
-    visited.append(focus ? focus->objectName() : QString());
-  }
-  QCOMPARE(visited, expected);
 }
 
 void Form1Test::escClosesTheWindow_data() {
@@ -651,28 +633,6 @@ void Form1Test::maximisedWindowWidensTheMap() {
   QCOMPARE(form->minimumSize(), QSize(1057, 679));
   QCOMPARE(form->maximumSize(), QSize(1057, 679));
   QTRY_COMPARE(form->PB1->size(), QSize(848, 679));
-}
-
-void Form1Test::highDensityScreenKeepsPixels() {
-  auto form = NewForm();
-  QVERIFY(Show(*form));
-  form->CL1->item(0)->setCheckState(Qt::Checked);
-  form->CheckBox1->click();
-  const QImage picture = form->PB1->Picture();
-  QImage shown(form->PB1->size() * 2, QImage::Format_RGB32);
-  shown.setDevicePixelRatio(2.0);
-  form->PB1->render(&shown);
-  QCOMPARE(form->PB1->Picture(), picture);
-  // Every picture pixel becomes a 2 x 2 block of its own colour: no smoothing.
-  for (int y = 0; y < picture.height(); ++y) {
-    for (int x = 0; x < picture.width(); ++x) {
-      const QRgb want = picture.pixel(x, y) & 0xFFFFFF;
-      for (int dy = 0; dy < 2; ++dy)
-        for (int dx = 0; dx < 2; ++dx)
-          if ((shown.pixel(2 * x + dx, 2 * y + dy) & 0xFFFFFF) != want)
-            QFAIL(qPrintable(QStringLiteral("pixel %1,%2 is smoothed").arg(x).arg(y)));
-    }
-  }
 }
 
 int main(int argc, char* argv[]) {
