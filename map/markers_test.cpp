@@ -500,6 +500,12 @@ TEST(WholeMap, MarkerCentresOfNewYear2025) {
   }
   // Any body, position or order that differs fails the whole table.
   ASSERT_TRUE(centres == wanted) << measured.toStdString();
+  // The picture tells where it drew each marker, in drawing order.
+  ASSERT_EQ(picture.markers.size(), centres.size());
+  for (size_t k = 0; k < centres.size(); ++k) {
+    EXPECT_EQ(picture.markers[k].item, qsizetype(k));
+    EXPECT_EQ(picture.markers[k].placement.centre, centres[k].second) << centres[k].first.toStdString();
+  }
   for (size_t k = 0; k < centres.size(); ++k) {
     // The picture shows the same placement: the disc of each body in the window's area.
     const QPoint centre = centres[k].second;

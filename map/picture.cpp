@@ -108,6 +108,8 @@ MapPicture ComposeMap(const MapInputs& in, OrbitCache& cache) {
   if (in.belts) DrawBelts(canvas, frame);
 
   const double jd = orbital::JulianDay(*year, *month, *day);  // the map's date
+  std::vector<DrawnMarker> drawn;
+  drawn.reserve(size_t(in.items.size()));
   for (qsizetype i = 0; i < in.items.size(); ++i) {
     const ChecklistItem& item = in.items[i];
     if (!item.ticked) continue;
@@ -119,7 +121,10 @@ MapPicture ComposeMap(const MapInputs& in, OrbitCache& cache) {
     canvas.SetBrushColor(color);
     const OrbitEnds ends = cache.DrawOrbit(canvas, *orbit, frame);
     const BodyMarkers placed = PlaceMarkers(item.name, *orbit, frame, jd, ends);
-    for (int m = 0; m < placed.count; ++m) DrawMarker(canvas, placed.markers[size_t(m)]);
+    for (int m = 0; m < placed.count; ++m) {
+      DrawMarker(canvas, placed.markers[size_t(m)]);
+      drawn.push_back({i, placed.markers[size_t(m)]});
+    }
   }
 
   DrawScaleBar(canvas, ComposeScaleBar(in.mapScale, in.decimalSeparator));
@@ -128,7 +133,7 @@ MapPicture ComposeMap(const MapInputs& in, OrbitCache& cache) {
   canvas.SetBrushColor(kYellow);
   canvas.Ellipse(frame.cx - kSunRadius, frame.cy - kSunRadius, frame.cx + kSunRadius + 1, frame.cy + kSunRadius + 1);
 
-  return {canvas.TakeImage(), QString()};
+  return {canvas.TakeImage(), QString(), std::move(drawn)};
 }
 
 }  // namespace velmoran

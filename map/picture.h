@@ -7,8 +7,10 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 #include "canvas/canvas.h"
+#include "markers.h"
 #include "orbit_cache.h"
 
 namespace velmoran {
@@ -37,9 +39,16 @@ struct MapInputs {
   QString decimalSeparator = QStringLiteral(".");  // of the user's locale, for the scale text
 };
 
+// A marker as the picture drew it.
+struct DrawnMarker {
+  qsizetype item = 0;           // the entry's position in MapInputs::items
+  MarkerPlacement placement;    // where its disc and label went
+};
+
 struct MapPicture {
   QImage image;   // null when error is set
   QString error;  // the conversion error of the first bad date field, else empty
+  std::vector<DrawnMarker> markers;  // in drawing order: a later one lies over an earlier
   bool ok() const { return error.isEmpty(); }
 };
 
