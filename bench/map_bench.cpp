@@ -1,5 +1,5 @@
-// The cost of one map picture against the floor that no picture can beat:
-// a new image of the same size filled black and copied once.
+// The cost of one map picture against the floor that no picture can beat: an image of
+// the same size filled black and copied once.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -44,12 +44,14 @@ void BM_MapFrame(benchmark::State& state) {
   }
 }
 
+// What every picture must do and no more: fill its buffer, which it draws on again
+// frame after frame as the map's pictures do, and hand it to the screen.
 void BM_MapFloor(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0));
   const int height = static_cast<int>(state.range(1));
   QImage screen(width, height, QImage::Format_RGB32);
+  QImage picture(width, height, QImage::Format_RGB32);
   for (auto _ : state) {
-    QImage picture(width, height, QImage::Format_RGB32);
     picture.fill(Qt::black);
     CopyToScreen(picture, screen);
     benchmark::DoNotOptimize(screen.constBits());

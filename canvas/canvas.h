@@ -58,6 +58,10 @@ class Canvas {
   // Pixels; the canvas starts with a black solid pen, a white solid brush and a black
   // "Tahoma" font of 8 points.
   Canvas(int width, int height, Start start = Start::White);
+  // An undrawn canvas on buffer's pixels when buffer is an RGB32 image of this size that
+  // nothing else shares, else on a new image: a picture drawn anew each frame need not
+  // take fresh memory each frame.
+  Canvas(QImage buffer, int width, int height);
 
   void SetPenColor(Color color);
   void SetPenStyle(PenStyle style);  // Dot: every other pixel of an outline or a line

@@ -188,6 +188,18 @@ Canvas::Canvas(int width, int height, Start start)
   height_ = image_.height();
 }
 
+Canvas::Canvas(QImage buffer, int width, int height) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  const bool reusable = buffer.width() == width && buffer.height() == height &&
+                        buffer.format() == QImage::Format_RGB32 && buffer.isDetached();
+  image_ = reusable ? std::move(buffer) : QImage(width, height, QImage::Format_RGB32);
+  bits_ = image_.isNull() ? nullptr : image_.bits();
+  stride_ = image_.bytesPerLine();
+  width_ = image_.width();
+  height_ = image_.height();
+}
+
 void Canvas::SetPenColor(Color color) { penRgb_ = ToRgb(color); }
 void Canvas::SetPenStyle(PenStyle style) { penStyle_ = style; }
 

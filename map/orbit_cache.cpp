@@ -95,6 +95,16 @@ OrbitEnds OrbitCache::DrawOrbit(Canvas& canvas, const BodyOrbit& orbit, const Ma
   return OrbitEndPixels(vertices);
 }
 
+QImage OrbitCache::TakePictureBuffer(int width, int height) {
+  for (QImage& picture : pictures_)
+    if (picture.isDetached() && picture.width() == width && picture.height() == height) return std::exchange(picture, QImage());
+  return QImage();
+}
+
+void OrbitCache::KeepPicture(const QImage& picture) {
+  pictures_[0] = std::exchange(pictures_[1], picture);
+}
+
 std::size_t OrbitCache::MemoryBytes() const {
   std::size_t bytes = entries_.capacity() * sizeof(Entry);
   for (const Entry& entry : entries_)

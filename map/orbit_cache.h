@@ -1,12 +1,16 @@
-// The orbits of the last pictures, kept by their owner (the window, a benchmark, the
-// fuzzer) and handed to each new picture. An orbit's polygon depends on its ellipse and
-// the scale, and the pixels its lines set on the centre and the picture's size, but
-// none of them on the date: so frame after frame they are looked up instead of worked
-// out, with exactly the pixels that working them out afresh gives.
+// What one map picture keeps for the next, held by their owner (the window, a benchmark,
+// the fuzzer) and handed to each new picture: the orbits of the last pictures, and the
+// buffers of the last two pictures. An orbit's polygon depends on its ellipse and the
+// scale, and the pixels its lines set on the centre and the picture's size, but none of
+// them on the date: so frame after frame they are looked up instead of worked out, with
+// exactly the pixels that working them out afresh gives. A picture's buffer is drawn on
+// again once no one else holds it, which saves fresh memory for each frame.
 #pragma once
 
+#include <QImage>
 #include <QPoint>
 #include <QSize>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -31,7 +35,13 @@ class OrbitCache {
   OrbitEnds DrawOrbit(Canvas& canvas, const BodyOrbit& orbit, const MapFrame& frame);
 
   std::size_t Size() const { return entries_.size(); }  // orbits kept
-  std::size_t MemoryBytes() const;                       // heap bytes held for them
+  std::size_t MemoryBytes() const;                       // heap bytes held for the orbits
+
+  // A buffer of this size that only the cache holds, or a null image.
+  QImage TakePictureBuffer(int width, int height);   // pixels
+  // Shares the finished picture, to draw on it again once its other holders let go.
+  // At most two pictures are kept, both of the last size handed in.
+  void KeepPicture(const QImage& picture);
 
  private:
   // What a polygon's offsets from the centre depend on, compared bit for bit.
@@ -60,6 +70,7 @@ class OrbitCache {
 
   std::vector<Entry> entries_;
   std::uint64_t uses_ = 0;
+  std::array<QImage, 2> pictures_;  // the newest last
 };
 
 }  // namespace velmoran

@@ -93,7 +93,8 @@ MapPicture ComposeMap(const MapInputs& in, OrbitCache& cache) {
   if (!day) return {QImage(), NotAnIntegerMessage(in.dayText)};
 
   const int width = std::max(in.width, 0), height = std::max(in.height, 0);
-  Canvas canvas(width, height, Canvas::Start::Undrawn);  // the background box covers every pixel
+  // The background box covers every pixel, so an earlier picture's buffer will do.
+  Canvas canvas(cache.TakePictureBuffer(width, height), width, height);
   const MapFrame frame{width / 2, height / 2, in.mapScale};
 
   static const QString kFontName = QStringLiteral("Verdana");
@@ -133,7 +134,9 @@ MapPicture ComposeMap(const MapInputs& in, OrbitCache& cache) {
   canvas.SetBrushColor(kYellow);
   canvas.Ellipse(frame.cx - kSunRadius, frame.cy - kSunRadius, frame.cx + kSunRadius + 1, frame.cy + kSunRadius + 1);
 
-  return {canvas.TakeImage(), QString(), std::move(drawn)};
+  QImage picture = canvas.TakeImage();
+  cache.KeepPicture(picture);
+  return {std::move(picture), QString(), std::move(drawn)};
 }
 
 }  // namespace velmoran

@@ -352,6 +352,30 @@ TEST(OrbitPolygon, VerticesFollowTheRadiusAndScreenPointRules) {
   }
 }
 
+// A picture's buffer is drawn on again only once no one else holds it: a picture kept
+// by its caller never changes, and one let go gives the next picture its memory.
+TEST(ComposeMap, DrawsOnAnEarlierBufferOnlyWhenNoOneHoldsIt) {
+  OrbitCache cache;
+  MapInputs in = EmptyMap(300, 200);
+  in.items[3].ticked = true;  // Mars
+  const QImage held = ComposeMap(in, cache).image;
+  const QImage heldCopy = held.copy();
+  in.dayText = QStringLiteral("200");
+  const QImage second = ComposeMap(in, cache).image;
+  EXPECT_NE(second.constBits(), held.constBits());
+  const uchar* secondBits = second.constBits();
+  const QImage secondCopy = second.copy();
+  { const QImage dropped = ComposeMap(in, cache).image; }  // a third, let go at once
+  in.dayText = QStringLiteral("1");
+  const QImage fourth = ComposeMap(in, cache).image;
+  EXPECT_EQ(held, heldCopy) << "a held picture keeps its pixels";
+  EXPECT_EQ(second, secondCopy);
+  EXPECT_NE(fourth.constBits(), secondBits);
+  EXPECT_EQ(fourth, Compose(in).image) << "a reused buffer gives the same picture";
+  in.width = 301;
+  EXPECT_EQ(ComposeMap(in, cache).image, Compose(in).image) << "another size takes a new buffer";
+}
+
 TEST(ComposeMap, BeltsAreDottedRedCirclesOfTheirRadii) {
   struct Case {
     const char* name;
