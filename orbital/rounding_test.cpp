@@ -11,6 +11,11 @@
 namespace orbital {
 namespace {
 
+#if defined(__aarch64__) && defined(__linux__)
+// The arm64 stage of the test script is there to run these rules on binary128.
+static_assert(std::numeric_limits<long double>::digits == 113, "long double is IEEE binary128");
+#endif
+
 template <typename Float>
 struct Row {
   const char* name;
