@@ -4,14 +4,14 @@
 #include <cmath>
 #include <cstdint>
 
+#include "orbital/constants.h"
+
 namespace orbital {
 namespace {
 
 // First Gregorian date, as year*10000 + month*100 + day.
 constexpr std::int64_t kGregorianStart = 15821015;
 
-// Days of the Julian calendar before the date, counted from the offsets below.
-constexpr long double kDaysPerJulianYear = 365.25L;
 // Days per month in the shifted year that starts in March.
 constexpr long double kDaysPerShiftedMonth = 30.6001L;
 // The Julian Day counts from noon; 0 h UT is half a day earlier, and the

@@ -4,19 +4,13 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "orbital/constants.h"
 #include "orbital/perturbations.h"
 #include "orbital/planet_elements.h"
 
 namespace orbital {
 namespace {
 
-constexpr long double kPi = 3.141592653589793238462643383279502884L;
-constexpr long double kRadiansPerDegree = kPi / 180.0L;
-constexpr long double kDegreesPerRadian = 180.0L / kPi;
-
-constexpr long double kJ2000 = 2451545.0L;  // Julian Day of J2000.0
-constexpr long double kDaysPerJulianCentury = 36525.0L;
-constexpr long double kDaysPerJulianYear = 365.25L;
 constexpr long double kPrecessionPerYear = 0.01396L;  // degrees per Julian year
 
 constexpr long double kKeplerTolerance = 1e-7L;  // radians

@@ -4,11 +4,14 @@
 
 #include <cmath>
 
+#include "orbital/constants.h"
+
 namespace orbital {
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kJ2000 = 2451545.0;  // Julian Day of J2000.0
+// The shared constants rounded to double, as the double-precision checks below use them.
+constexpr double kPi = orbital::kPi;
+constexpr double kJ2000 = orbital::kJ2000;  // Julian Day of J2000.0
 
 // Worked figures are given to four or six decimals of a degree; the
 // independent evaluation below agrees to about 1e-12 degrees.

@@ -1,9 +1,11 @@
 // Orbital computation: calendar dates, planet mean elements, Kepler's equation,
-// heliocentric longitudes and the periodic corrections of the giant planets.
-// Pure arithmetic, no state, no allocation.
+// heliocentric longitudes and the periodic corrections of the giant planets;
+// the shared constants and the rounding rule. Pure arithmetic, no state, no allocation.
 #pragma once
 
 #include "orbital/calendar.h"
+#include "orbital/constants.h"
 #include "orbital/planet_elements.h"
 #include "orbital/longitude.h"
 #include "orbital/perturbations.h"
+#include "orbital/rounding.h"

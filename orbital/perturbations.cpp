@@ -3,10 +3,11 @@
 
 #include <cmath>
 
+#include "orbital/constants.h"
+
 namespace orbital {
 namespace {
 
-constexpr long double kPi = 3.141592653589793238462643383279502884L;
 // The perturbation angle is 0 here and grows by pi every kHalfTurnDays.
 constexpr long double kEpochJD = 2438000.5L;  // 0 h on 1962 December 2
 constexpr long double kHalfTurnDays = 9600.0L;

@@ -7,6 +7,7 @@ packages=(
   g++ clang libclang-rt-dev cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  g++-aarch64-linux-gnu qemu-user googletest
   xvfb xauth xdotool fonts-dejavu-core
   desktop-file-utils dpkg-dev file
 )

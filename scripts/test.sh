@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: once plainly, once under AddressSanitizer and
-# UndefinedBehaviorSanitizer, each in its own build folder.
+# UndefinedBehaviorSanitizer, each in its own build folder; the Qt-free core once
+# more for arm64 under qemu.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup-deps.sh
@@ -21,6 +22,13 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
+
+echo "== arm64: the orbital core cross-built for aarch64 (long double = binary128), tests under qemu"
+cmake -S . -B build/arm64 -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_TOOLCHAIN_FILE=scripts/aarch64-toolchain.cmake \
+      -DVELMORAN_GTEST_SOURCE_DIR=/usr/src/googletest -DVELMORAN_UI=OFF -DVELMORAN_BENCH=OFF >/dev/null
+cmake --build build/arm64 -j "$jobs" --target orbital_tests
+ctest --test-dir build/arm64 --output-on-failure -j "$jobs"
 
 if command -v clang++ >/dev/null 2>&1; then
   echo "== fuzzing the map picture (libFuzzer, address + undefined, 70 s)"
