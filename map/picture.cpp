@@ -86,11 +86,11 @@ ScaleBar ComposeScaleBar(double mapScale, const QString& decimalSeparator) {
 MapPicture ComposeMap(const MapInputs& in, OrbitCache& cache) {
   // The fields are read year, month, day; the first that is no integer is the error.
   const std::optional<std::int32_t> year = StrToInt(in.yearText);
-  if (!year) return {QImage(), NotAnIntegerMessage(in.yearText)};
+  if (!year) return {QImage(), NotAnIntegerMessage(in.yearText), {}};
   const std::optional<std::int32_t> month = StrToInt(in.monthText);
-  if (!month) return {QImage(), NotAnIntegerMessage(in.monthText)};
+  if (!month) return {QImage(), NotAnIntegerMessage(in.monthText), {}};
   const std::optional<std::int32_t> day = StrToInt(in.dayText);
-  if (!day) return {QImage(), NotAnIntegerMessage(in.dayText)};
+  if (!day) return {QImage(), NotAnIntegerMessage(in.dayText), {}};
 
   const int width = std::max(in.width, 0), height = std::max(in.height, 0);
   // The background box covers every pixel, so an earlier picture's buffer will do.
