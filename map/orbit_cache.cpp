@@ -4,6 +4,7 @@
 #include <bit>
 #include <utility>
 
+#include "catalogue.h"
 #include "orbital/rounding.h"
 
 namespace velmoran {
@@ -74,13 +75,21 @@ OrbitCache::Entry& OrbitCache::Find(const BodyOrbit& orbit, double mapScale) {
 
 OrbitEnds OrbitCache::DrawOrbit(Canvas& canvas, const BodyOrbit& orbit, const MapFrame& frame) {
   Entry& entry = Find(orbit, frame.mapScale);
-  OrbitVertices vertices;
-  for (size_t j = 0; j < vertices.size(); ++j)
-    vertices[j] = QPoint(Shifted(frame.cx, entry.offsets[j].x()), Shifted(frame.cy, entry.offsets[j].y()));
+  const auto at = [&](size_t j) {
+    return QPoint(Shifted(frame.cx, entry.offsets[j].x()), Shifted(frame.cy, entry.offsets[j].y()));
+  };
+  const OrbitEnds ends{at(0), at(size_t(kAphelionVertex))};
 
   const QPoint centre(frame.cx, frame.cy);
   const QSize size(canvas.Width(), canvas.Height());
-  if (entry.centre != centre || entry.size != size) {
+  const bool sameView = entry.centre == centre && entry.size == size;
+  // Replaying the kept pixels needs no vertices: the list holds what a solid pen draws,
+  // and orbits are drawn with one.
+  if (sameView && entry.pixels && canvas.SetPolylinePixels(*entry.pixels)) return ends;
+
+  OrbitVertices vertices;
+  for (size_t j = 0; j < vertices.size(); ++j) vertices[j] = at(j);
+  if (!sameView) {
     entry.centre = centre;
     entry.size = size;
     entry.seenTwice = false;
@@ -88,11 +97,40 @@ OrbitEnds OrbitCache::DrawOrbit(Canvas& canvas, const BodyOrbit& orbit, const Ma
   } else if (!entry.seenTwice) {
     entry.seenTwice = true;
     PolylinePixels recorded;
-    if (canvas.RecordPolyline(vertices, kMaxPixelsPerOrbit, recorded)) entry.pixels = std::move(recorded);
+    if (canvas.RecordPolyline(vertices, kMaxPixelsPerOrbit, recorded)) {
+      entry.pixels = std::move(recorded);
+      if (canvas.SetPolylinePixels(*entry.pixels)) return ends;
+    }
   }
-  // The list holds what a solid pen draws, and orbits are drawn with one.
-  if (!(entry.pixels && canvas.SetPolylinePixels(*entry.pixels))) DrawOrbitLines(canvas, vertices);
-  return OrbitEndPixels(vertices);
+  DrawOrbitLines(canvas, vertices);
+  return ends;
+}
+
+namespace {
+
+// Lines shared with the kept list compare by their data; others by their text.
+bool SameLines(const QStringList& a, const QStringList& b) {
+  if (a.constData() == b.constData() && a.size() == b.size()) return true;
+  if (a.size() != b.size()) return false;
+  for (qsizetype k = 0; k < a.size(); ++k) {
+    const bool shared = a[k].constData() == b[k].constData() && a[k].size() == b[k].size();
+    if (!shared && a[k] != b[k]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<BodyOrbit> OrbitCache::OrbitOf(const QStringList& catalogue, qsizetype item, const QString& name) {
+  if (!SameLines(catalogue, catalogue_)) {
+    catalogue_ = catalogue;
+    readOrbits_.clear();
+  }
+  if (item < 0 || item >= qsizetype(kCapacity)) return ReadBodyOrbit(catalogue, IndexOf(catalogue, name));
+  if (readOrbits_.size() <= size_t(item)) readOrbits_.resize(size_t(item) + 1);
+  ReadOrbit& kept = readOrbits_[size_t(item)];
+  if (kept.name.isNull() || kept.name != name) kept = {name, ReadBodyOrbit(catalogue, IndexOf(catalogue, name))};
+  return kept.orbit;
 }
 
 QImage OrbitCache::TakePictureBuffer(int width, int height) {

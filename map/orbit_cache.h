@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QPoint>
 #include <QSize>
+#include <QString>
+#include <QStringList>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -36,6 +38,10 @@ class OrbitCache {
 
   std::size_t Size() const { return entries_.size(); }  // orbits kept
   std::size_t MemoryBytes() const;                       // heap bytes held for the orbits
+
+  // ReadBodyOrbit of the name's entry in the catalogue (IndexOf), kept per list position
+  // while the catalogue's lines stay the same.
+  std::optional<BodyOrbit> OrbitOf(const QStringList& catalogue, qsizetype item, const QString& name);
 
   // A buffer of this size that only the cache holds, or a null image.
   QImage TakePictureBuffer(int width, int height);   // pixels
@@ -71,6 +77,12 @@ class OrbitCache {
   std::vector<Entry> entries_;
   std::uint64_t uses_ = 0;
   std::array<QImage, 2> pictures_;  // the newest last
+  QStringList catalogue_;           // the lines the orbits below were read from
+  struct ReadOrbit {
+    QString name;
+    std::optional<BodyOrbit> orbit;
+  };
+  std::vector<ReadOrbit> readOrbits_;  // by list position
 };
 
 }  // namespace velmoran

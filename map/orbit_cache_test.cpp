@@ -86,5 +86,18 @@ TEST(OrbitCache, StaysWithinItsMemoryForHugeOrbits) {
   EXPECT_LE(cache.MemoryBytes(), OrbitCache::kMaxMemoryBytes);
 }
 
+// The orbits read from the catalogue are kept only while its lines and the names stay.
+TEST(OrbitCache, ReadsAnOrbitAgainWhenItsLinesOrNameChange) {
+  OrbitCache cache;
+  QStringList lines = {"Kreis", "0", "1", "0", "0", "0", "Kbahn", "30", "2", "0.5", "0", "0"};
+  ASSERT_EQ(cache.OrbitOf(lines, 0, "Kreis")->semiMajorAxis, 1.0);
+  lines[2] = QStringLiteral("1.5");  // the same list, one line changed
+  EXPECT_EQ(cache.OrbitOf(lines, 0, "Kreis")->semiMajorAxis, 1.5);
+  EXPECT_EQ(cache.OrbitOf(lines, 0, "kbahn")->semiMajorAxis, 2.0) << "another name at that position";
+  EXPECT_FALSE(cache.OrbitOf(lines, 1, "Fehlt").has_value());
+  EXPECT_EQ(cache.OrbitOf(lines, 1000, "Kbahn")->eccentricity, 0.5) << "beyond the kept positions";
+  EXPECT_EQ(cache.OrbitOf(QStringList(lines), 0, "Kbahn")->perihelionLongitude, 30.0) << "a copy of the lines";
+}
+
 }  // namespace
 }  // namespace velmoran

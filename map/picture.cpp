@@ -115,7 +115,7 @@ MapPicture ComposeMap(const MapInputs& in, OrbitCache& cache) {
     const ChecklistItem& item = in.items[i];
     if (!item.ticked) continue;
     // A name without its five lines in the catalogue has nothing to draw.
-    const std::optional<BodyOrbit> orbit = ReadBodyOrbit(in.catalogue, IndexOf(in.catalogue, item.name));
+    const std::optional<BodyOrbit> orbit = cache.OrbitOf(in.catalogue, i, item.name);
     if (!orbit) continue;
     const Color color = OrbitColors[i % 14];
     canvas.SetPenColor(color);

@@ -188,8 +188,9 @@ TEST(ComposeMap, ColourFollowsTheEntrysPositionInTheList) {
       EXPECT_EQ(image.pixel(424 + 60 + 15 * (i - 1), 339), wanted) << c.name << ", entry " << i;
     }
     // The colours start again at entry 14: white, as entry 0 would be.
-    if (std::find(c.ticked.begin(), c.ticked.end(), 14) != c.ticked.end())
+    if (std::find(c.ticked.begin(), c.ticked.end(), 14) != c.ticked.end()) {
       EXPECT_EQ(image.pixel(424 + 60 + 15 * 13, 339), kWhitePixel) << c.name;
+    }
   }
 }
 
