@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "orbital/constants.h"
+#include "orbital/planet_elements.h"
 
 namespace orbital {
 namespace {
@@ -19,6 +20,7 @@ constexpr double kFourDecimals = 5e-5;        // degrees
 constexpr double kSixDecimals = 5e-7;         // degrees
 constexpr double kReferenceTolerance = 1e-9;  // degrees
 constexpr double kAnomalyTolerance = 1e-13;   // radians, between two evaluations of one iterate
+constexpr double kSevenDecimals = 5e-8;       // radians
 
 // n-th iterate of E = M + e sin E from E0 = 0, in plain double precision: the
 // iteration as defined, without any stopping rule.
@@ -67,8 +69,17 @@ TEST(SolveKepler, StopsAtTheFirstCloseIterateOrAtTheThirtyNinth) {
     EXPECT_GT(std::fabs(E - Iterate(row.M, row.e, iterates - 1)), 1e-10) << row.name;
     EXPECT_GT(std::fabs(E - Iterate(row.M, row.e, iterates + 1)), 1e-10) << row.name;
   }
-  EXPECT_NEAR(19.373 * kPi / 180.0, 0.3381226, 5e-8);  // Mars's M in radians
-  EXPECT_NEAR(SolveKepler(19.373 * kPi / 180.0, 0.09340062), 0.3720787, 5e-8);
+}
+
+// Worked figures for Mars at J2000.0, from the program's own elements and
+// conversion: M = 19.373 degrees = 0.3381226 rad, E = 0.3720787 rad.
+TEST(SolveKepler, SolvesMarsAtJ2000FromItsOwnElements) {
+  double a = 0.0, e = 0.0, i = 0.0, node = 0.0, perihelion = 0.0, M = 0.0;
+  PlanetElements("Mars", 0.0, a, e, i, node, perihelion, M);
+  const double MRadians = static_cast<double>(M * kRadiansPerDegree);
+  ASSERT_TRUE(std::isfinite(MRadians) && std::isfinite(e));
+  EXPECT_NEAR(MRadians, 0.3381226, kSevenDecimals);
+  EXPECT_NEAR(SolveKepler(MRadians, e), 0.3720787, kSevenDecimals);
 }
 
 // Worked values at J2000.0, where T = 0 and neither precession nor a
@@ -101,17 +112,19 @@ TEST(HeliocentricLongitude, LeavesTheEarthBelowZeroAfterPrecession) {
 
 // Reference values from an independent double-precision evaluation of the
 // element table, Kepler's equation, the projection, precession and the series
-// of corrections (at a = 0, on 1 January 2024 and in 1600).
+// of corrections (at J2000.0, at a = 0, on 1 January 2024 and in 1600), kept
+// in orbital/reference/giant_longitudes.py, which prints these rows:
+//   python3 orbital/reference/giant_longitudes.py
 TEST(HeliocentricLongitude, AddsTheCorrectionForTheGiantPlanets) {
   struct Row {
     const char* name;
     double jd;
     double longitude;  // degrees
   } const rows[] = {
-      {"Jupiter", kJ2000, 36.2986484983},
-      {"Saturn", kJ2000, 45.7231326913},
-      {"Uranus", kJ2000, 316.4171408630},
-      {"Neptun", kJ2000, 303.9271934991},
+      {"Jupiter", kJ2000, 36.298648498269},
+      {"Saturn", kJ2000, 45.723132691297},
+      {"Uranus", kJ2000, 316.417140862970},
+      {"Neptun", kJ2000, 303.927193499114},
       {"Jupiter", 2438000.5, 346.421216043169},
       {"Saturn", 2438000.5, 312.459652282394},
       {"Uranus", 2438000.5, 152.634439044190},
