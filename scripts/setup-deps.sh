@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool fonts-dejavu-core
   desktop-file-utils dpkg-dev file
+  lintian appstream man-db
 )
 
 missing=()
