@@ -15,6 +15,9 @@ for tool in Xvfb xdotool; do
     { echo "screenshot: $tool is not installed (scripts/setup-deps.sh installs it)" >&2; exit 1; }
 done
 
+# Only the picture is wanted: a sanitizer build's leak report at exit would be noise here.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+
 . "$(dirname "$0")/../scripts/virtual-display.sh"
 start_virtual_display
 
