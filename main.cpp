@@ -1,8 +1,12 @@
 #include <QApplication>
 
+#include "command_line.h"
 #include "window/form1.h"
 
 int main(int argc, char* argv[]) {
+  // --help, --version and usage errors end here, before any display is opened.
+  if (const std::optional<int> status = velmoran::AnswerCommandLine(argc, argv)) return *status;
+
   QApplication application(argc, argv);
   QApplication::setApplicationName(velmoran::ApplicationTitle());
   QApplication::setApplicationDisplayName(velmoran::ApplicationTitle());

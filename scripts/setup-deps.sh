@@ -10,6 +10,7 @@ packages=(
   g++-aarch64-linux-gnu qemu-user googletest
   xvfb xauth xdotool fonts-dejavu-core
   desktop-file-utils dpkg-dev file
+  lintian appstream man-db
 )
 
 missing=()

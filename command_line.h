@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The command line: --help, --version and usage errors, answered before any display is opened.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace velmoran {
+
+// What the command line asks for, as texts to print and the exit status.
+struct CommandLineAnswer {
+  bool startWindow = true;  // false: print the texts and end with exitStatus, no window
+  int exitStatus = 0;       // 0 after --help or --version, 2 after a usage error
+  QString standardOutput;   // the help or the version line
+  QString standardError;    // the error and the help after a usage error
+};
+
+// Reads arguments (the program's name first, then its arguments). Qt's own options
+// (-platform, -style, -reverse, ...) are accepted and left to QApplication.
+CommandLineAnswer ReadCommandLine(const QStringList& arguments);
+
+// For main(): with no arguments nothing is read. Otherwise prints the answer (UTF-8) and
+// returns the exit status when the program is to end, or nothing when the window starts.
+std::optional<int> AnswerCommandLine(int argc, char* argv[]);
+
+}  // namespace velmoran
