@@ -56,7 +56,7 @@ MarkerPlacement Place(MarkerKind kind, QPoint centre, QString label) {
 }
 
 // The planet theory takes the name as bytes; ASCII names go through a buffer on the stack.
-double PlanetLongitude(const QString& name, double jd) {
+double PlanetLongitude(const QString& name, double jd, const orbital::PerturbationHarmonics* harmonics) {
   std::array<char, 32> ascii{};
   bool isAscii = name.size() <= qsizetype(ascii.size());
   for (qsizetype k = 0; isAscii && k < name.size(); ++k) {
@@ -64,9 +64,12 @@ double PlanetLongitude(const QString& name, double jd) {
     if (c > 0x7F) isAscii = false;
     else ascii[size_t(k)] = char(c);
   }
-  if (isAscii) return orbital::HeliocentricLongitude(std::string_view(ascii.data(), size_t(name.size())), jd);
+  const auto longitude = [&](std::string_view bytes) {
+    return harmonics ? orbital::HeliocentricLongitude(bytes, jd, *harmonics) : orbital::HeliocentricLongitude(bytes, jd);
+  };
+  if (isAscii) return longitude(std::string_view(ascii.data(), size_t(name.size())));
   const QByteArray utf8 = name.toUtf8();
-  return orbital::HeliocentricLongitude(std::string_view(utf8.constData(), size_t(utf8.size())), jd);
+  return longitude(std::string_view(utf8.constData(), size_t(utf8.size())));
 }
 
 bool ContainsPluto(const QString& name) { return name.contains(QLatin1StringView("Pluto"), Qt::CaseSensitive); }
@@ -109,8 +112,9 @@ QString SmallBodyLabel(const QString& name) {
   return name.mid(blank + 1, kMaxLabelLength);
 }
 
-MarkerPlacement PlacePlanet(const QString& name, const BodyOrbit& orbit, const MapFrame& frame, double jd) {
-  const double longitude = PlanetLongitude(name, jd);  // L, degrees, not reduced
+MarkerPlacement PlacePlanet(const QString& name, const BodyOrbit& orbit, const MapFrame& frame, double jd,
+                            const orbital::PerturbationHarmonics* harmonics) {
+  const double longitude = PlanetLongitude(name, jd, harmonics);  // L, degrees, not reduced
   const double r = OrbitRadiusAt(orbit, frame.mapScale, static_cast<long double>(longitude) - orbit.perihelionLongitude);
   return Place(MarkerKind::Planet, ScreenPointAt(frame, longitude, r), name);
 }
@@ -144,11 +148,11 @@ std::optional<MarkerPlacement> PlaceSmallBody(const QString& name, const BodyOrb
 }
 
 BodyMarkers PlaceMarkers(const QString& name, const BodyOrbit& orbit, const MapFrame& frame, double jd,
-                         const OrbitEnds& ends) {
+                         const OrbitEnds& ends, const orbital::PerturbationHarmonics* harmonics) {
   BodyMarkers out;
   const bool smallBodyInitial = IsSmallBodyInitial(name);
   const bool pluto = ContainsPluto(name);
-  if (!smallBodyInitial) out.markers[size_t(out.count++)] = PlacePlanet(name, orbit, frame, jd);
+  if (!smallBodyInitial) out.markers[size_t(out.count++)] = PlacePlanet(name, orbit, frame, jd, harmonics);
   if (pluto) {
     if (auto placed = PlacePluto(orbit, frame, jd)) out.markers[size_t(out.count++)] = std::move(*placed);
   }

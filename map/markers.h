@@ -11,6 +11,7 @@
 
 #include "canvas/canvas.h"
 #include "geometry.h"
+#include "orbital/perturbations.h"
 
 namespace velmoran {
 
@@ -55,8 +56,11 @@ double ReduceLongitude(double degrees);
 // whole name when it holds no blank.
 QString SmallBodyLabel(const QString& name);
 
+// harmonics, when given, are orbital::OuterPlanetHarmonics(jd), worked out once for all
+// the planets of a picture; the placement is the same with them or without.
 MarkerPlacement PlacePlanet(const QString& name, const BodyOrbit& orbit, const MapFrame& frame,
-                            double jd);  // jd: Julian Day of the map's date
+                            double jd,  // Julian Day of the map's date
+                            const orbital::PerturbationHarmonics* harmonics = nullptr);
 // Pluto and small bodies: nullopt when the mean anomaly is not finite.
 std::optional<MarkerPlacement> PlacePluto(const BodyOrbit& orbit, const MapFrame& frame, double jd);
 // The small-body method mirrors through the midpoint of the orbit's end pixels, those
@@ -68,7 +72,8 @@ std::optional<MarkerPlacement> PlaceSmallBody(const QString& name, const BodyOrb
 // the name contains "Pluto"; small body when it begins with one of them and does not.
 // ends are used by the small-body method only.
 BodyMarkers PlaceMarkers(const QString& name, const BodyOrbit& orbit, const MapFrame& frame,
-                         double jd, const OrbitEnds& ends);
+                         double jd, const OrbitEnds& ends,
+                         const orbital::PerturbationHarmonics* harmonics = nullptr);
 
 // Disc with the current pen and the body's brush (made solid for Pluto and small bodies),
 // then the label with a clear brush; the brush is left clear.

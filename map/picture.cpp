@@ -111,6 +111,7 @@ MapPicture ComposeMap(const MapInputs& in, OrbitCache& cache) {
   const double jd = orbital::JulianDay(*year, *month, *day);  // the map's date
   std::vector<DrawnMarker> drawn;
   drawn.reserve(size_t(in.items.size()));
+  const orbital::PerturbationHarmonics harmonics = orbital::OuterPlanetHarmonics(jd);  // once for all giants
   for (qsizetype i = 0; i < in.items.size(); ++i) {
     const ChecklistItem& item = in.items[i];
     if (!item.ticked) continue;
@@ -121,7 +122,7 @@ MapPicture ComposeMap(const MapInputs& in, OrbitCache& cache) {
     canvas.SetPenColor(color);
     canvas.SetBrushColor(color);
     const OrbitEnds ends = cache.DrawOrbit(canvas, *orbit, frame);
-    const BodyMarkers placed = PlaceMarkers(item.name, *orbit, frame, jd, ends);
+    const BodyMarkers placed = PlaceMarkers(item.name, *orbit, frame, jd, ends, &harmonics);
     for (int m = 0; m < placed.count; ++m) {
       DrawMarker(canvas, placed.markers[size_t(m)]);
       drawn.push_back({i, placed.markers[size_t(m)]});

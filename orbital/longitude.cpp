@@ -36,7 +36,11 @@ double SolveKepler(double M, double e) {
   return E;
 }
 
-double HeliocentricLongitude(std::string_view name, double JD) {
+namespace {
+
+// The longitude with the giant planets' correction left to the caller; lands on the
+// name it computed, for the correction.
+double LongitudeBeforeCorrection(std::string_view& name, double JD) {
   const double T = static_cast<double>((JD - kJ2000) / kDaysPerJulianCentury);
 
   if (!IsOneOf(name, {"Merkur", "Erde", "Venus", "Mars", "Jupiter", "Saturn", "Uranus", "Neptun",
@@ -77,9 +81,28 @@ double HeliocentricLongitude(std::string_view name, double JD) {
   // From the mean equinox of the date back to that of J2000.0.
   L = static_cast<double>(L + (kJ2000 - JD) * kPrecessionPerYear / kDaysPerJulianYear);
 
-  if (IsOneOf(name, {"Jupiter", "Saturn", "Neptun", "Uranus"})) {
+  return L;
+}
+
+bool IsGiant(std::string_view name) { return IsOneOf(name, {"Jupiter", "Saturn", "Neptun", "Uranus"}); }
+
+}  // namespace
+
+double HeliocentricLongitude(std::string_view name, double JD) {
+  double L = LongitudeBeforeCorrection(name, JD);
+  if (IsGiant(name)) {
     double correction = 0.0;  // arcminutes
     OuterPlanetPerturbations(name, JD, correction);
+    L = static_cast<double>(L + correction / 60.0L);
+  }
+  return L;
+}
+
+double HeliocentricLongitude(std::string_view name, double JD, const PerturbationHarmonics& harmonics) {
+  double L = LongitudeBeforeCorrection(name, JD);
+  if (IsGiant(name)) {
+    double correction = 0.0;  // arcminutes
+    OuterPlanetPerturbations(name, harmonics, correction);
     L = static_cast<double>(L + correction / 60.0L);
   }
   return L;

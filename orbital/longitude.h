@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "orbital/perturbations.h"
+
 namespace orbital {
 
 // Eccentric anomaly by fixed-point iteration of E = M + e sin E from E0 = 0.
@@ -22,5 +24,9 @@ double SolveKepler(double M,   // mean anomaly, radians
 double HeliocentricLongitude(std::string_view name,  // planet name, exact and case-sensitive
                              double JD);             // Julian Day
 // returns degrees
+
+// The same with the waves of the giant planets' correction already worked out for JD
+// (OuterPlanetHarmonics(JD)), as a caller placing several planets on one date has them.
+double HeliocentricLongitude(std::string_view name, double JD, const PerturbationHarmonics& harmonics);
 
 }  // namespace orbital

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "orbital/constants.h"
 #include "orbital/planet_elements.h"
@@ -217,4 +218,19 @@ TEST(HeliocentricLongitude, StaysFiniteOverTenThousandYears) {
 }
 
 }  // namespace
+// The waves worked out once for a date give every planet the very longitude that its
+// own evaluation gives, bit for bit.
+TEST(HeliocentricLongitude, IsTheSameWithTheWavesOfItsDate) {
+  const char* names[] = {"Merkur", "Venus", "Erde", "Mars", "Jupiter", "Saturn", "Uranus", "Neptun", "Pluto", "Ceres"};
+  for (const double jd : {2451545.0, 2438000.5, 2460310.5 - 1.0 / 24, 2305447.5, 1e9, -3e6}) {
+    const PerturbationHarmonics harmonics = OuterPlanetHarmonics(jd);
+    for (const char* name : names) {
+      const double alone = HeliocentricLongitude(name, jd);
+      const double withWaves = HeliocentricLongitude(name, jd, harmonics);
+      ASSERT_TRUE(std::isfinite(alone)) << name << " at JD " << jd;
+      EXPECT_EQ(std::memcmp(&alone, &withWaves, sizeof alone), 0) << name << " at JD " << jd;
+    }
+  }
+}
+
 }  // namespace orbital

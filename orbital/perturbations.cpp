@@ -58,24 +58,38 @@ int PlanetColumn(std::string_view name) {
 
 }  // namespace
 
-void OuterPlanetPerturbations(std::string_view name, double JD, double& correction) {
+PerturbationHarmonics OuterPlanetHarmonics(double JD) {
+  const double angle = static_cast<double>(kPi * (JD - kEpochJD) / kHalfTurnDays);  // radians
+  PerturbationHarmonics harmonics;
+  harmonics.sine[0] = 0.0;
+  harmonics.cosine[0] = 1.0;  // the constant term
+  for (int k = 1; k < kHarmonicMultiples; ++k) {
+    const long double phase = k * static_cast<long double>(angle);
+    harmonics.sine[k] = static_cast<double>(std::sin(phase));
+    harmonics.cosine[k] = static_cast<double>(std::cos(phase));
+  }
+  return harmonics;
+}
+
+void OuterPlanetPerturbations(std::string_view name, const PerturbationHarmonics& harmonics, double& correction) {
   const int column = PlanetColumn(name);
   if (column < 0) return;
-
-  const double angle = static_cast<double>(kPi * (JD - kEpochJD) / kHalfTurnDays);  // radians
-
   // Summed in extended precision; each harmonic is held as a double.
   long double sum = 0.0L;
   for (const Term& term : kTerms) {
     const long double coefficient = term.arcminutes[column];
     if (coefficient == 0.0L) continue;  // the series has no such term
-    const long double phase = term.multiple * static_cast<long double>(angle);
     double harmonic = 1.0;
-    if (term.wave == Wave::kSine) harmonic = static_cast<double>(std::sin(phase));
-    if (term.wave == Wave::kCosine) harmonic = static_cast<double>(std::cos(phase));
+    if (term.wave == Wave::kSine) harmonic = harmonics.sine[term.multiple];
+    if (term.wave == Wave::kCosine) harmonic = harmonics.cosine[term.multiple];
     sum += coefficient * harmonic;
   }
   correction = static_cast<double>(sum);
+}
+
+void OuterPlanetPerturbations(std::string_view name, double JD, double& correction) {
+  if (PlanetColumn(name) < 0) return;
+  OuterPlanetPerturbations(name, OuterPlanetHarmonics(JD), correction);
 }
 
 }  // namespace orbital

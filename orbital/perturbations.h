@@ -13,4 +13,18 @@ void OuterPlanetPerturbations(std::string_view name,  // "Jupiter", "Saturn", "U
                               double JD,              // Julian Day
                               double& correction);    // out: longitude correction, arcminutes
 
+// The waves of that series on one date, each held as a double: sin(k a) and cos(k a)
+// for the multiples k = 0 to 10. They are the same for all four planets, so a caller
+// placing several of them on one date works them out once.
+inline constexpr int kHarmonicMultiples = 11;
+struct PerturbationHarmonics {
+  double sine[kHarmonicMultiples] = {};    // none
+  double cosine[kHarmonicMultiples] = {};  // none
+};
+PerturbationHarmonics OuterPlanetHarmonics(double JD);  // JD: Julian Day
+
+// The same correction from the waves of its date: the very value the JD form gives.
+void OuterPlanetPerturbations(std::string_view name, const PerturbationHarmonics& harmonics,
+                              double& correction);  // out: arcminutes
+
 }  // namespace orbital
