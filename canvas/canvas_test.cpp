@@ -761,6 +761,42 @@ TEST(CanvasText, RepeatedLabelsAreIdenticalAndTakeTheCurrentColour) {
     }
 }
 
+// Each ink pixel is colour · a + under · (255 − a), over 255 and rounded, where a is the
+// coverage that white text shows on black: on black and on other colours alike.
+TEST(CanvasText, BlendsItsColourWithWhatLiesUnder) {
+  EnsureHeadlessApplication();
+  const auto drawn = [](Color under, Color font) {
+    Canvas canvas(120, 30);
+    canvas.SetPenColor(under);
+    canvas.SetBrushColor(under);
+    canvas.Rectangle(-1, -1, 121, 31);
+    canvas.SetBrushStyle(BrushStyle::Clear);
+    canvas.SetFontName(QStringLiteral("Verdana"));
+    canvas.SetFontColor(font);
+    canvas.TextOut(5, 5, QStringLiteral("Pallas"));
+    return canvas.TakeImage();
+  };
+  const QImage coverage = drawn(kBlack, kWhite);
+  const struct {
+    Color under, font;
+  } cases[] = {{kBlack, 0x00FF7F00}, {0x00203040, 0x00FFFFFF}, {kBlack, kRed}, {0x00FF0000, 0x0000FF7F}};
+  for (const auto& c : cases) {
+    const QImage image = drawn(c.under, c.font);
+    const QRgb font = ToRgb(c.font), under = ToRgb(c.under);
+    int inked = 0;
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 120; ++x) {
+        const int a = qRed(coverage.pixel(x, y));
+        inked += a > 0;
+        const auto mix = [a](int f, int u) { return (f * a + u * (255 - a) + 127) / 255; };
+        const QRgb wanted = qRgb(mix(qRed(font), qRed(under)), mix(qGreen(font), qGreen(under)),
+                                 mix(qBlue(font), qBlue(under)));
+        ASSERT_EQ(image.pixel(x, y), wanted) << x << ", " << y << " under " << c.under << " font " << c.font;
+      }
+    EXPECT_GT(inked, 20);
+  }
+}
+
 TEST(CanvasText, TextCutByTheImageEdgesIsClipped) {
   EnsureHeadlessApplication();
   Canvas canvas = LabelCanvas(30, 12);

@@ -51,6 +51,10 @@ struct LabelMask {
   int offsetY = 0;
   int advance = 0;  // the text's box, pixels
   int height = 0;
+  // The ink blended onto black in the colour last drawn with: labels mostly lie on the
+  // map's black, where the blend is the same for every picture.
+  mutable QRgb onBlackColour = 0;
+  mutable std::vector<QRgb> onBlack;
 };
 
 void CollectInk(const QImage& coverage, LabelMask& mask) {  // coverage: Format_Alpha8
@@ -181,12 +185,22 @@ void Canvas::TextOut(int x, int y, const QString& text) {
   if (c1 >= c2 || r1 >= r2) return;
   const u64 over = SpreadChannels(fontRgb_);
   const uchar* ink = label->ink.data();
+  constexpr QRgb kBlack = 0xFF000000u;
+  if (label->onBlack.size() != label->ink.size() || label->onBlackColour != fontRgb_) {
+    label->onBlack.resize(label->ink.size());
+    for (size_t k = 0; k < label->ink.size(); ++k) label->onBlack[k] = Blend(over, kBlack, ink[k]);
+    label->onBlackColour = fontRgb_;
+  }
   for (const InkRun& run : label->runs) {
     if (run.row < r1 || run.row >= r2) continue;
     const i64 from = std::max<i64>(run.column, c1), to = std::min<i64>(run.column + run.length, c2);
-    QRgb* row = Row(bits, bytesPerLine, maskTop + run.row);
-    const uchar* alpha = ink + run.first;
-    for (i64 c = from; c < to; ++c) row[maskLeft + c] = Blend(over, row[maskLeft + c], alpha[c - run.column]);
+    QRgb* row = Row(bits, bytesPerLine, maskTop + run.row) + (maskLeft + from);
+    const uchar* alpha = ink + run.first + (from - run.column);
+    const QRgb* onBlack = label->onBlack.data() + run.first + (from - run.column);
+    for (i64 k = 0; k < to - from; ++k) {
+      const QRgb under = row[k];
+      row[k] = under == kBlack ? onBlack[k] : Blend(over, under, alpha[k]);
+    }
   }
 }
 
