@@ -2,7 +2,11 @@
 // bodies and the belts ticked, 30 days a step, the simulation running for 10 seconds.
 // Prints the steps per second, the CPU use in percent of one core, the time from the
 // process start to the first painted map and the peak resident memory, each beside its
-// goal. A benchmark, not a test: it ends with status 0 whatever the figures are.
+// goal. Alternating with the simulation, in rounds of 2 seconds each, runs its floor:
+// the same window whose date fields are rewritten every 10 ms as a step rewrites them,
+// showing a new black picture each step without composing one; the program's CPU is
+// printed as a ratio to the floor's. A benchmark, not a test: it ends with status 0
+// whatever the figures are.
 //
 //   velmoran_window_bench    (needs an X display; bench/run_window_bench.sh starts Xvfb)
 #include <QApplication>
@@ -10,6 +14,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QImage>
+#include <QLineEdit>
 #include <QListWidgetItem>
 #include <QPushButton>
 #include <QSpinBox>
@@ -19,6 +24,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -28,12 +34,14 @@
 #include <sstream>
 #include <string>
 
+#include "orbital/calendar.h"
 #include "window/form1.h"
 #include "window/message_box.h"
 
 namespace {
 
-constexpr int kSimulationMilliseconds = 10'000;  // how long the simulation runs
+constexpr int kSimulationMilliseconds = 10'000;  // how long the simulation runs in all
+constexpr int kRounds = 5;                       // simulation and floor take turns this often
 constexpr int kFirstPaintTimeoutMilliseconds = 20'000;  // give up waiting for the window
 constexpr int kDaysPerStep = 30;
 constexpr int kBodies = 32;
@@ -42,6 +50,7 @@ constexpr int kBodies = 32;
 constexpr double kMinStepsPerSecond = 99.0;      // the timer's own rate less one percent
 constexpr double kMaxCpuPercentOfOneCore = 15.0;
 constexpr double kMaxFirstPaintMilliseconds = 200.0;
+constexpr double kMaxCpuRatioToFloor = 1.2;
 
 // Nanoseconds on the clock that the kernel stamps process starts with.
 std::int64_t BootClockNanoseconds() {
@@ -185,26 +194,75 @@ int main(int argc, char* argv[]) {
     ++steps;
   });
 
-  const long long framesBefore = application.framesPainted;
-  const double cpuStartSeconds = CpuSeconds();
-  const std::int64_t wallStartNs = BootClockNanoseconds();
-  double cpuSeconds = 0.0;
-  std::int64_t wallNs = 0;
-  long long framesPainted = 0;
-  window.Button2->click();  // "Simulation"
-  QTimer::singleShot(kSimulationMilliseconds, Qt::PreciseTimer, &window, [&] {
-    wallNs = BootClockNanoseconds() - wallStartNs;
-    cpuSeconds = CpuSeconds() - cpuStartSeconds;
-    framesPainted = application.framesPainted - framesBefore;
-    window.Button2->click();  // "Stopp"
-    QCoreApplication::quit();
+  // The floor's steps: the fields rewritten as a step of as many days rewrites them, and a
+  // new black picture handed over, from two buffers used in turn as the map's are.
+  std::array<QImage, 2> floorPictures = {QImage(window.PB1->size(), QImage::Format_RGB32),
+                                         QImage(window.PB1->size(), QImage::Format_RGB32)};
+  std::size_t floorTurn = 0;
+  int floorDay = window.E1->text().toInt(), floorMonth = window.E2->text().toInt(), floorYear = window.E3->text().toInt();
+  QTimer floorTimer;
+  floorTimer.setInterval(window.Timer1->interval());
+  floorTimer.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&floorTimer, &QTimer::timeout, &window, [&] {
+    for (int i = 0; i < kDaysPerStep; ++i) {
+      ++floorDay;
+      orbital::RollDate(floorDay, floorMonth, floorYear);
+    }
+    const auto write = [](QLineEdit* field, const QString& text) {
+      if (field->text() != text) field->setText(text);
+    };
+    write(window.E1, QString::number(floorDay));
+    write(window.E2, QString::number(floorMonth));
+    write(window.E3, QString::number(floorYear));
+    QImage& picture = floorPictures[floorTurn];
+    floorTurn = 1 - floorTurn;
+    picture.fill(Qt::black);
+    window.PB1->CopyPicture(picture);
   });
-  QApplication::exec();
 
+  // Rounds of simulation, then floor, each a fifth of the simulation's time.
+  double cpuSeconds = 0.0, floorCpuSeconds = 0.0;
+  std::int64_t wallNs = 0, floorWallNs = 0;
+  long long framesPainted = 0;
+  const int phaseMilliseconds = kSimulationMilliseconds / kRounds;
+  for (int round = 0; round < kRounds; ++round) {
+    for (const bool floor : {false, true}) {
+      const long long framesAtStart = application.framesPainted;
+      const double cpuStart = CpuSeconds();
+      const std::int64_t wallStart = BootClockNanoseconds();
+      if (floor) floorTimer.start();
+      else window.Button2->click();  // "Simulation"
+      QEventLoop phase;
+      QTimer::singleShot(phaseMilliseconds, Qt::PreciseTimer, &window, [&] {
+        const std::int64_t wall = BootClockNanoseconds() - wallStart;
+        const double cpu = CpuSeconds() - cpuStart;
+        if (floor) {
+          floorTimer.stop();
+          floorWallNs += wall;
+          floorCpuSeconds += cpu;
+        } else {
+          window.Button2->click();  // "Stopp"
+          wallNs += wall;
+          cpuSeconds += cpu;
+          framesPainted += application.framesPainted - framesAtStart;
+        }
+        phase.quit();
+      });
+      phase.exec();
+      if (!floor) {
+        // The floor goes on from the date the simulation reached.
+        floorDay = window.E1->text().toInt();
+        floorMonth = window.E2->text().toInt();
+        floorYear = window.E3->text().toInt();
+      }
+    }
+  }
   const double wallSeconds = double(wallNs) / 1e9;
   const double stepsPerSecond = double(steps) / wallSeconds;
   const double framesPerSecond = double(framesPainted) / wallSeconds;
   const double cpuPercent = 100.0 * cpuSeconds / wallSeconds;
+  const double floorCpuPercent = 100.0 * floorCpuSeconds / (double(floorWallNs) / 1e9);
+  const double cpuRatio = cpuPercent / floorCpuPercent;
   const std::optional<std::int64_t> startNs = ProcessStartNanoseconds();
   const std::int64_t originNs = startNs.value_or(mainEnteredNs);
   const double firstPaintMs = Milliseconds(*application.firstMapShownNs - originNs);
@@ -227,6 +285,9 @@ int main(int argc, char* argv[]) {
   std::printf("  %-28s %8.1f   goal <= %-5.0f %s   (%.2f s user + system in %.2f s)\n",
               "CPU, % of one core", cpuPercent, kMaxCpuPercentOfOneCore,
               Verdict(cpuPercent <= kMaxCpuPercentOfOneCore), cpuSeconds, wallSeconds);
+  std::printf("  %-28s %8.2f   goal <= %-5.1f %s   (floor: %.1f %% of one core, fields and a black picture each step)\n",
+              "CPU, ratio to the floor", cpuRatio, kMaxCpuRatioToFloor, Verdict(cpuRatio <= kMaxCpuRatioToFloor),
+              floorCpuPercent);
   std::printf("  %-28s %8.1f   goal <= %-5.0f %s   (from %s; PB1 painted at %.1f ms, main() at %.1f ms)\n",
               "first painted map, ms", firstPaintMs, kMaxFirstPaintMilliseconds,
               Verdict(firstPaintMs <= kMaxFirstPaintMilliseconds),
