@@ -44,20 +44,37 @@ struct EllipseRows {
   i64 width;  // A
   i64 height; // B
 
-  Span At(i64 y) const {
+  // The row's pixels; reach, the row's largest u, is left for the next row's search.
+  Span At(i64 y, i64* reach = nullptr) const {
     const i64 v = 2 * y + 1 - sumY;
     if (v < -height || v > height) return {};
     const i64 rest = height * height - v * v;  // >= 0, below 2^63
     const u128 limit = u128(u64(width * width)) * u128(u64(rest));
     const u128 heightSquared = u128(u64(height * height));
     const auto fits = [&](i64 u) { return u128(u64(u * u)) * heightSquared <= limit; };
-    // The floating estimate is within a step of the largest u that fits; the exact
-    // test settles it.
-    i64 u = static_cast<i64>(static_cast<long double>(width) * std::sqrt(static_cast<long double>(rest)) /
-                             static_cast<long double>(height));
-    u = std::clamp<i64>(u, 0, width);
+    // Start from the neighbouring row's reach, which is near on most rows, or else from
+    // the floating estimate, which is within a step; the exact test settles it either way.
+    const auto estimate = [&] {
+      return std::clamp<i64>(static_cast<i64>(static_cast<long double>(width) *
+                                              std::sqrt(static_cast<long double>(rest)) /
+                                              static_cast<long double>(height)),
+                             0, width);
+    };
+    i64 u;
+    if (reach != nullptr && *reach >= 0) {
+      // A few steps settle it on most rows; a row far from the last one (the flat top
+      // of a huge ellipse) goes back to the estimate, so the cost stays per row.
+      u = std::clamp<i64>(*reach, 0, width);
+      int steps = 16;
+      while (steps > 0 && u > 0 && !fits(u)) --u, --steps;
+      while (steps > 0 && u < width && fits(u + 1)) ++u, --steps;
+      if (steps == 0) u = estimate();
+    } else {
+      u = estimate();
+    }
     while (u > 0 && !fits(u)) --u;
     while (u < width && fits(u + 1)) ++u;
+    if (reach != nullptr) *reach = u;
     return {CeilDiv(sumX - 1 - u, 2), FloorDiv(sumX - 1 + u, 2)};
   }
 };
@@ -305,9 +322,10 @@ void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
   const qsizetype bytesPerLine = stride_;
 
   Span above = rows.At(firstRow - 1);
-  Span here = rows.At(firstRow);
+  i64 reach = -1;  // the last row's largest u, where the next row's search starts
+  Span here = rows.At(firstRow, &reach);
   for (i64 y = firstRow; y <= lastRow; ++y) {
-    const Span below = rows.At(y + 1);
+    const Span below = rows.At(y + 1, &reach);
     if (here.left <= here.right) {
       // Inside pixels whose four neighbours are all inside take the brush.
       const i64 fillLeft = std::max({here.left + 1, above.left, below.left});
