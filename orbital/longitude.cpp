@@ -88,16 +88,6 @@ bool IsGiant(std::string_view name) { return IsOneOf(name, {"Jupiter", "Saturn",
 
 }  // namespace
 
-double HeliocentricLongitude(std::string_view name, double JD) {
-  double L = LongitudeBeforeCorrection(name, JD);
-  if (IsGiant(name)) {
-    double correction = 0.0;  // arcminutes
-    OuterPlanetPerturbations(name, JD, correction);
-    L = static_cast<double>(L + correction / 60.0L);
-  }
-  return L;
-}
-
 double HeliocentricLongitude(std::string_view name, double JD, const PerturbationHarmonics& harmonics) {
   double L = LongitudeBeforeCorrection(name, JD);
   if (IsGiant(name)) {
@@ -106,6 +96,12 @@ double HeliocentricLongitude(std::string_view name, double JD, const Perturbatio
     L = static_cast<double>(L + correction / 60.0L);
   }
   return L;
+}
+
+double HeliocentricLongitude(std::string_view name, double JD) {
+  // The waves are worked out only where a correction needs them.
+  const bool giant = IsGiant(name);
+  return HeliocentricLongitude(name, JD, giant ? OuterPlanetHarmonics(JD) : PerturbationHarmonics{});
 }
 
 }  // namespace orbital

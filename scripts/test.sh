@@ -44,7 +44,7 @@ if command -v clang++ >/dev/null 2>&1; then
   ASAN_OPTIONS=abort_on_error=1 \
   LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    build/fuzz/map_fuzz -max_total_time=70 -timeout=1 -rss_limit_mb=4096 \
+    build/fuzz/fuzz/map_fuzz -max_total_time=70 -timeout=1 -rss_limit_mb=4096 \
       -print_final_stats=1 build/fuzz/corpus 2> build/fuzz/fuzz.log \
     || { tail -n 60 build/fuzz/fuzz.log; echo "fuzzing found a fault"; exit 1; }
   grep -E '^stat::number_of_executed_units' build/fuzz/fuzz.log || true
