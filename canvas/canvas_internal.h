@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "orbital/rounding.h"
+
 namespace velmoran::canvas_detail {
 
 using i64 = std::int64_t;
 using u64 = std::uint64_t;
 
-inline constexpr int kCoordinateLimit = 1 << 30;  // pixels; every coordinate is clamped to +-this
+inline constexpr int kCoordinateLimit = orbital::kPixelLimit;  // pixels; every coordinate is clamped to +-this
 
 inline int ClampCoordinate(int v) { return std::clamp(v, -kCoordinateLimit, kCoordinateLimit); }
 
