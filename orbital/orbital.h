@@ -1,5 +1,6 @@
 // Orbital computation: calendar dates, planet mean elements, Kepler's equation,
-// heliocentric longitudes and the periodic corrections of the giant planets.
+// heliocentric longitudes and the periodic corrections of the giant planets; Kepler
+// motion by Newton's method for the bodies that are not planets.
 // Pure arithmetic, no state, no allocation.
 #pragma once
 
@@ -7,3 +8,4 @@
 #include "orbital/planet_elements.h"
 #include "orbital/longitude.h"
 #include "orbital/perturbations.h"
+#include "orbital/kepler_motion.h"
