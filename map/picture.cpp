@@ -120,7 +120,8 @@ MapPicture ComposeMap(const MapInputs& in, OrbitCache& cache) {
     canvas.SetPenColor(color);
     canvas.SetBrushColor(color);
     const OrbitEnds ends = cache.DrawOrbit(canvas, *orbit, frame);
-    const BodyMarkers placed = PlaceMarkers(item.name, *orbit, frame, jd, ends);
+    const BodyMarkers placed = PlaceMarkers(item.name, *orbit, frame, jd, ends,
+                                            in.keplerMotion ? Motion::Kepler : Motion::MeanAnomaly);
     for (int m = 0; m < placed.count; ++m) {
       DrawMarker(canvas, placed.markers[size_t(m)]);
       drawn.push_back({i, placed.markers[size_t(m)]});
@@ -133,7 +134,7 @@ MapPicture ComposeMap(const MapInputs& in, OrbitCache& cache) {
   canvas.SetBrushColor(kYellow);
   canvas.Ellipse(frame.cx - kSunRadius, frame.cy - kSunRadius, frame.cx + kSunRadius + 1, frame.cy + kSunRadius + 1);
 
-  return {canvas.TakeImage(), QString(), std::move(drawn)};
+  return {canvas.TakeImage(), QString(), std::move(drawn), jd};
 }
 
 }  // namespace velmoran

@@ -104,6 +104,8 @@ void ShippingTest::controlNames_data() {
   row("Button1", QStringLiteral("Darstellung"));
   row("Button2", QStringLiteral("Simulation"));
   row("CheckBox1", QStringLiteral("Planetoiden-, Kuiper-G\u00FCrtel"));
+  row("CheckBox2", QStringLiteral("Kepler-Bewegung"),
+      QStringLiteral("Kleink\u00F6rper und Pluto nach der Kepler-Gleichung statt nach mittlerer Bewegung"));
   row("PB1", QStringLiteral("Karte des Sonnensystems"));
   // The speed buttons show only a picture: the tip says what they do.
   row("S1", QStringLiteral("Vergr\u00F6\u00DFern"), QStringLiteral("Vergr\u00F6\u00DFern"));
@@ -176,14 +178,14 @@ void ShippingTest::keyboardAlone() {
   QTRY_COMPARE(FocusName(*form), QStringLiteral("CL1"));  // where the window starts
 
   // Forward through every stop and round to the list again, then back the same way.
-  const QStringList forward = {"E1", "E2", "E3", "Button2", "Button1", "CheckBox1", "UpDown1", "CL1"};
+  const QStringList forward = {"E1", "E2", "E3", "Button2", "Button1", "CheckBox1", "UpDown1", "CheckBox2", "CL1"};
   QStringList visited;
   for (qsizetype i = 0; i < forward.size(); ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     visited.append(FocusName(*form));
   }
   QCOMPARE(visited, forward);
-  const QStringList backward = {"UpDown1", "CheckBox1", "Button1", "Button2", "E3", "E2", "E1", "CL1"};
+  const QStringList backward = {"CheckBox2", "UpDown1", "CheckBox1", "Button1", "Button2", "E3", "E2", "E1", "CL1"};
   visited.clear();
   for (qsizetype i = 0; i < backward.size(); ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
@@ -324,6 +326,7 @@ void ShippingTest::restOfTheInterfaceStaysGerman() {
       {form->L27, QStringLiteral("Jahr")},
       {form->L28, QStringLiteral("Ma\u00DFstab")},
       {form->CheckBox1, QStringLiteral("Planetoiden-, Kuiper-G\u00FCrtel")},
+      {form->CheckBox2, QStringLiteral("Kepler-Bewegung")},
   };
   for (const auto& [control, text] : texts) {
     if (const auto* label = qobject_cast<const QLabel*>(control)) QCOMPARE(label->text(), text);
