@@ -114,6 +114,7 @@ class Form1Test : public QObject {
   void scaleButtons();
   void tickingDrawsTheOrbit_data();
   void tickingDrawsTheOrbit();
+  void keplerBoxMovesOnlyPlutoAndTheSmallBodies();
   void badFieldWhileRunningReportsOnce_data();
   void badFieldWhileRunningReportsOnce();
   void systemRepaintOpensNoBox();
@@ -477,6 +478,46 @@ void Form1Test::tickingDrawsTheOrbit() {
   QCOMPARE(form->CL1->item(row)->checkState(), Qt::Checked);
   QVERIFY(CountPixels(form->PB1->Picture(), colour) > 0);
   QCOMPARE(form->PB1->Picture(), ComposedAfresh(*form).image);
+}
+
+// 1 January 2025 at scale 60: Encke stands at (646, 436) by mean motion (the whole-map
+// table) and at (635, 446) by Kepler's equation (ν = 172.875°, 3.9358 AU, worked with
+// Python as in the map's tests); Erde stays at (413, 281) either way.
+void Form1Test::keplerBoxMovesOnlyPlutoAndTheSmallBodies() {
+  auto form = NewForm();
+  form->E1->setText(QStringLiteral("1"));
+  form->E2->setText(QStringLiteral("1"));
+  form->E3->setText(QStringLiteral("2025"));
+  constexpr int kErde = 2, kEncke = 15;
+  for (int row : {kErde, kEncke}) form->CL1->item(row)->setCheckState(Qt::Checked);
+  QVERIFY(Show(*form));
+  QVERIFY(!form->CheckBox2->isChecked());
+  const QImage mean = form->PB1->Picture();
+  QCOMPARE(mean, ComposedAfresh(*form).image);
+  const QRgb encke = velmoran::ToRgb(velmoran::OrbitColors[kEncke % 14]);
+  const QRgb erde = velmoran::ToRgb(velmoran::OrbitColors[kErde]);
+  auto disc = [](const QImage& image, QPoint centre, QRgb rgb) {
+    for (int y = centre.y() - 2; y <= centre.y() + 2; ++y)
+      for (int x = centre.x() - 2; x <= centre.x() + 2; ++x)
+        if (image.pixel(x, y) != rgb) return false;
+    return true;
+  };
+  QVERIFY(disc(mean, {646, 436}, encke));
+  QVERIFY(disc(mean, {413, 281}, erde));
+
+  QTest::mouseClick(form->CheckBox2, Qt::LeftButton);  // redraws at once
+  QVERIFY(form->CheckBox2->isChecked());
+  QVERIFY(form->CurrentMapInputs().keplerMotion);
+  const QImage kepler = form->PB1->Picture();
+  QCOMPARE(kepler, ComposedAfresh(*form).image);
+  QVERIFY(!disc(kepler, {646, 436}, encke));
+  QVERIFY(disc(kepler, {635, 446}, encke));
+  QVERIFY(disc(kepler, {413, 281}, erde));
+
+  QTest::mouseClick(form->CheckBox2, Qt::LeftButton);
+  QVERIFY(!form->CurrentMapInputs().keplerMotion);
+  QCOMPARE(form->PB1->Picture(), mean);
+  QCOMPARE(reports.count, 0);
 }
 
 void Form1Test::badFieldWhileRunningReportsOnce_data() {
