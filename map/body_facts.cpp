@@ -9,6 +9,7 @@
 #include "catalogue.h"
 #include "orbital/calendar.h"
 #include "orbital/constants.h"
+#include "orbital/kepler_motion.h"
 #include "orbital/rounding.h"
 
 namespace velmoran {
@@ -21,11 +22,13 @@ constexpr long double kTenthsPerTurn = 3600.0L;
 
 QString EarthName() { return QStringLiteral("Erde"); }
 
-// "171,6°": tenths of a degree, halves to even; a longitude that rounds to a full turn is 0.
+// "171,6°": within a turn, in tenths of a degree, halves to even; a longitude that rounds
+// to a full turn is 0.
 QString LongitudeText(double degrees, const QString& decimalSeparator) {
-  long double tenths = orbital::RoundHalfEven(degrees * kTenthsPerDegree);
+  const double reduced = orbital::ReduceIntoTurn(degrees);
+  if (!std::isfinite(reduced)) return FloatToStrF(degrees, kDistanceDigits, decimalSeparator) + QChar(0x00B0);
+  long double tenths = orbital::RoundHalfEven(reduced * kTenthsPerDegree);
   if (tenths >= kTenthsPerTurn) tenths = 0.0L;
-  if (!std::isfinite(tenths)) return FloatToStrF(degrees, kDistanceDigits, decimalSeparator) + QChar(0x00B0);
   const auto whole = static_cast<long long>(tenths / kTenthsPerDegree);
   const auto tenth = static_cast<long long>(tenths) % 10;
   return QString::number(whole) + decimalSeparator + QString::number(tenth) + QChar(0x00B0);

@@ -10,10 +10,6 @@
 #include "map/picture.h"
 #include "widgets.h"
 
-namespace velmoran {
-class FactsToolTip;
-}
-
 class QAction;
 class QCheckBox;
 class QLabel;
@@ -25,6 +21,8 @@ class QTimer;
 class QToolButton;
 
 namespace velmoran {
+
+class FactsToolTip;
 
 // The window's caption and the application's title.
 inline QString ApplicationTitle() { return QStringLiteral("Velmoran"); }
