@@ -1,11 +1,10 @@
 // Orbital computation: calendar dates, planet mean elements, Kepler's equation,
-// heliocentric longitudes and the periodic corrections of the giant planets; Kepler
-// motion by Newton's method for the bodies that are not planets.
+// heliocentric longitudes and the periodic corrections of the giant planets.
 // Pure arithmetic, no state, no allocation.
 #pragma once
 
 #include "orbital/calendar.h"
 #include "orbital/planet_elements.h"
 #include "orbital/longitude.h"
-#include "orbital/perturbations.h"
 #include "orbital/kepler_motion.h"
+#include "orbital/perturbations.h"
