@@ -51,23 +51,25 @@ std::optional<BodyPosition> EarthPosition(const QStringList& catalogue, double j
   return PlacePlanet(EarthName(), *orbit, MapFrame{}, jd).position;  // the frame only moves pixels
 }
 
+double SunDistanceAu(const BodyPosition& body) { return double(std::hypot(static_cast<long double>(body.xAu), body.yAu)); }
+
+double LongitudeDegrees(const BodyPosition& body) {
+  return orbital::ReduceIntoTurn(double(std::atan2(static_cast<long double>(body.yAu), body.xAu) / orbital::kRadiansPerDegree));
+}
+
 double DistanceAu(const BodyPosition& a, const BodyPosition& b) {
-  const long double ra = a.longitudeDegrees * orbital::kRadiansPerDegree;
-  const long double rb = b.longitudeDegrees * orbital::kRadiansPerDegree;
-  const long double dx = a.sunDistanceAu * std::cos(ra) - b.sunDistanceAu * std::cos(rb);
-  const long double dy = a.sunDistanceAu * std::sin(ra) - b.sunDistanceAu * std::sin(rb);
-  return double(std::hypot(dx, dy));
+  return double(std::hypot(static_cast<long double>(a.xAu) - b.xAu, static_cast<long double>(a.yAu) - b.yAu));
 }
 
 QString FactsText(const QString& name, const BodyPosition& body, const std::optional<BodyPosition>& earth,
                   const QString& decimalSeparator) {
   QString text = name;
-  text += QStringLiteral("\nSonnenabstand: ") + FloatToStrF(body.sunDistanceAu, kDistanceDigits, decimalSeparator) +
+  text += QStringLiteral("\nSonnenabstand: ") + FloatToStrF(SunDistanceAu(body), kDistanceDigits, decimalSeparator) +
           QStringLiteral(" AE");
   if (earth && name != EarthName())
     text += QStringLiteral("\nErdabstand: ") +
             FloatToStrF(DistanceAu(body, *earth), kDistanceDigits, decimalSeparator) + QStringLiteral(" AE");
-  text += QStringLiteral("\nL\u00E4nge: ") + LongitudeText(body.longitudeDegrees, decimalSeparator);
+  text += QStringLiteral("\nL\u00E4nge: ") + LongitudeText(LongitudeDegrees(body), decimalSeparator);
   if (body.nextPerihelionJd) {
     if (const std::optional<orbital::CalendarDate> date = orbital::CalendarDateOf(*body.nextPerihelionJd))
       text += QStringLiteral("\nN\u00E4chstes Perihel: %1.%2.%3").arg(date->day).arg(date->month).arg(date->year);

@@ -34,6 +34,10 @@ const DrawnMarker* MarkerAt(const std::vector<DrawnMarker>& markers, QPoint pixe
 // "Erde"; nullopt when the catalogue has no such entry.
 std::optional<BodyPosition> EarthPosition(const QStringList& catalogue, double jd);  // jd: Julian Day
 
+// The distance from the Sun, AU.
+double SunDistanceAu(const BodyPosition& body);
+// The direction from the Sun, degrees, within [0, 360).
+double LongitudeDegrees(const BodyPosition& body);
 // The distance of two positions in the map's plane, AU.
 double DistanceAu(const BodyPosition& a, const BodyPosition& b);
 

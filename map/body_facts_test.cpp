@@ -18,8 +18,10 @@
 namespace velmoran {
 namespace {
 
+// A position by distance from the Sun (AU) and longitude (degrees).
 BodyPosition At(double sunDistanceAu, double longitudeDegrees, std::optional<double> nextPerihelionJd = std::nullopt) {
-  return BodyPosition{sunDistanceAu, longitudeDegrees, nextPerihelionJd};
+  const double radians = longitudeDegrees * 3.14159265358979323846 / 180;
+  return BodyPosition{sunDistanceAu * std::cos(radians), sunDistanceAu * std::sin(radians), nextPerihelionJd};
 }
 
 QString Lines(std::initializer_list<const char*> lines) {
@@ -67,6 +69,25 @@ TEST(FactsText, ListsTheFactsOnePerLine) {
     EXPECT_EQ(FactsText(row.body, row.position, row.earth, QString::fromUtf8(row.separator)).toStdString(),
               row.text.toStdString())
         << row.name;
+  }
+}
+
+TEST(SunDistanceAndLongitude, AreThePolarFormOfThePosition) {
+  struct Row {
+    const char* name;
+    BodyPosition position;
+    double distance;   // AU
+    double longitude;  // degrees
+  } const rows[] = {
+      {"towards 0", {2, 0, {}}, 2, 0},
+      {"towards 90", {0, 3, {}}, 3, 90},
+      {"towards 180", {-1, 0, {}}, 1, 180},
+      {"below the axis: raised into the turn", {1, -1, {}}, std::sqrt(2.0), 315},
+      {"3, 4, 5", {3, 4, {}}, 5, 53.13010235415598},
+  };
+  for (const Row& row : rows) {
+    EXPECT_NEAR(SunDistanceAu(row.position), row.distance, 1e-12) << row.name;
+    EXPECT_NEAR(LongitudeDegrees(row.position), row.longitude, 1e-12) << row.name;
   }
 }
 
@@ -149,11 +170,11 @@ TEST(EarthPosition, IsWhereThePlanetMethodPutsErde) {
   ASSERT_TRUE(earth.has_value());
   const BodyOrbit orbit = *ReadBodyOrbit(catalogue, IndexOf(catalogue, u"Erde"));
   const MarkerPlacement placed = PlacePlanet(QStringLiteral("Erde"), orbit, MapFrame{424, 339, 60}, jd);
-  EXPECT_EQ(earth->sunDistanceAu, placed.position.sunDistanceAu);
-  EXPECT_EQ(earth->longitudeDegrees, placed.position.longitudeDegrees);
+  EXPECT_EQ(earth->xAu, placed.position.xAu);
+  EXPECT_EQ(earth->yAu, placed.position.yAu);
   // Python, with the Earth's theory: L = 99.672095°, r = p/(1 + e cos(L − 103°)) = 0.983308 AU.
-  EXPECT_NEAR(earth->longitudeDegrees, 99.672095, 1e-6);
-  EXPECT_NEAR(earth->sunDistanceAu, 0.983308, 1e-6);
+  EXPECT_NEAR(LongitudeDegrees(*earth), 99.672095, 1e-6);
+  EXPECT_NEAR(SunDistanceAu(*earth), 0.983308, 1e-6);
   EXPECT_FALSE(EarthPosition(QStringList{"Mars", "336", "1.52369", "0.0934", "0", "0"}, jd).has_value());
 }
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "map/body_facts.h"
 #include "map/catalogue.h"
 #include "map/orbit_cache.h"
 #include "map/picture.h"
@@ -127,9 +128,9 @@ TEST(KeplerPlacement, MatchesWorkedPositions) {
     const std::optional<MarkerPlacement> m = Kepler(EntryOf(row.body), 60, DayOf(row.date));
     ASSERT_TRUE(m.has_value()) << row.name;
     EXPECT_EQ(m->centre, QPoint(row.x, row.y)) << row.name;
-    ASSERT_TRUE(std::isfinite(m->position.sunDistanceAu) && std::isfinite(m->position.longitudeDegrees)) << row.name;
-    EXPECT_NEAR(m->position.sunDistanceAu, row.radius, kDistanceTolerance) << row.name;
-    EXPECT_NEAR(m->position.longitudeDegrees, row.longitude, kLongitudeTolerance) << row.name;
+    ASSERT_TRUE(std::isfinite(m->position.xAu) && std::isfinite(m->position.yAu)) << row.name;
+    EXPECT_NEAR(SunDistanceAu(m->position), row.radius, kDistanceTolerance) << row.name;
+    EXPECT_NEAR(LongitudeDegrees(m->position), row.longitude, kLongitudeTolerance) << row.name;
     // ν itself, from the orbital routines.
     const BodyOrbit orbit = OrbitOf(EntryOf(row.body));
     const double M = *MeanAnomaly(DayOf(row.date), PerihelionJulianDay(orbit.perihelionYear), orbit.periodYears);
@@ -159,8 +160,8 @@ TEST(KeplerPlacement, StandsOnPerihelionAndAphelionPixels) {
       ASSERT_TRUE(atPerihelion && atAphelion) << body;
       EXPECT_EQ(atPerihelion->centre, polygon[0]) << body << " at scale " << mapScale;
       EXPECT_EQ(atAphelion->centre, polygon[kAphelionVertex]) << body << " at scale " << mapScale;
-      EXPECT_NEAR(atPerihelion->position.sunDistanceAu, orbit.semiLatusRectum / (1 + orbit.eccentricity), 1e-12);
-      EXPECT_NEAR(atAphelion->position.sunDistanceAu, orbit.semiLatusRectum / (1 - orbit.eccentricity), 1e-9);
+      EXPECT_NEAR(SunDistanceAu(atPerihelion->position), orbit.semiLatusRectum / (1 + orbit.eccentricity), 1e-12);
+      EXPECT_NEAR(SunDistanceAu(atAphelion->position), orbit.semiLatusRectum / (1 - orbit.eccentricity), 1e-9);
     }
   }
 }
@@ -268,7 +269,8 @@ TEST(KeplerPlacement, LeavesThePlanetsAlone) {
     ASSERT_EQ(mean.count, 1);
     ASSERT_EQ(kepler.count, 1);
     EXPECT_EQ(kepler.markers[0].centre, mean.markers[0].centre) << body;
-    EXPECT_EQ(kepler.markers[0].position.sunDistanceAu, mean.markers[0].position.sunDistanceAu) << body;
+    EXPECT_EQ(kepler.markers[0].position.xAu, mean.markers[0].position.xAu) << body;
+    EXPECT_EQ(kepler.markers[0].position.yAu, mean.markers[0].position.yAu) << body;
   }
 }
 

@@ -75,6 +75,21 @@ bool ContainsPluto(const QString& name) { return name.contains(QLatin1StringView
 // r(θ) in astronomical units, from the cosine the pixel radius is taken from.
 double RadiusAu(const BodyOrbit& orbit, long double cosTrueAnomaly) { return OrbitRadius(orbit, 1.0, cosTrueAnomaly); }
 
+// A direction's cosine and sine, worked out as ScreenPointAt works them out, so that the
+// screen point and the position in astronomical units share them.
+struct Direction {
+  long double cos = 1.0L;
+  long double sin = 0.0L;
+};
+Direction DirectionAt(long double degrees) {
+  const long double radians = degrees * orbital::kRadiansPerDegree;
+  return {std::cos(radians), std::sin(radians)};
+}
+
+BodyPosition PositionAt(const Direction& direction, double radiusAu, std::optional<double> nextPerihelionJd) {
+  return {double(radiusAu * direction.cos), double(radiusAu * direction.sin), nextPerihelionJd};
+}
+
 const QString& PlutoLabel() {
   static const QString label = QStringLiteral("Pluto");
   return label;
@@ -135,8 +150,9 @@ MarkerPlacement PlacePlanet(const QString& name, const BodyOrbit& orbit, const M
   const double longitude = PlanetLongitude(name, jd);  // L, degrees, not reduced
   const long double cosAnomaly = CosDegrees(static_cast<long double>(longitude) - orbit.perihelionLongitude);
   const double r = OrbitRadius(orbit, frame.mapScale, cosAnomaly);
-  return Place(MarkerKind::Planet, ScreenPointAt(frame, longitude, r), name,
-               {RadiusAu(orbit, cosAnomaly), orbital::ReduceIntoTurn(longitude), std::nullopt});
+  const Direction direction = DirectionAt(longitude);
+  return Place(MarkerKind::Planet, ScreenPoint(frame, direction.cos, direction.sin, r), name,
+               PositionAt(direction, RadiusAu(orbit, cosAnomaly), std::nullopt));
 }
 
 std::optional<MarkerPlacement> PlacePluto(const BodyOrbit& orbit, const MapFrame& frame, double jd) {
@@ -146,9 +162,10 @@ std::optional<MarkerPlacement> PlacePluto(const BodyOrbit& orbit, const MapFrame
   const double longitude = ReduceLongitude(double(static_cast<long double>(*m) + orbit.perihelionLongitude));
   const long double cosAnomaly = CosDegrees(static_cast<long double>(longitude) - orbit.perihelionLongitude);
   const double r = OrbitRadius(orbit, frame.mapScale, cosAnomaly);
-  return Place(MarkerKind::Pluto, ScreenPointAt(frame, longitude, r), PlutoLabel(),
-               {RadiusAu(orbit, cosAnomaly), orbital::ReduceIntoTurn(longitude),
-                NextPerihelionJulianDay(jd, jdPerihelion, orbit.periodYears)});
+  const Direction direction = DirectionAt(longitude);
+  return Place(MarkerKind::Pluto, ScreenPoint(frame, direction.cos, direction.sin, r), PlutoLabel(),
+               PositionAt(direction, RadiusAu(orbit, cosAnomaly),
+                          NextPerihelionJulianDay(jd, jdPerihelion, orbit.periodYears)));
 }
 
 std::optional<MarkerPlacement> PlaceSmallBody(const QString& name, const BodyOrbit& orbit, const MapFrame& frame,
@@ -167,21 +184,19 @@ std::optional<MarkerPlacement> PlaceSmallBody(const QString& name, const BodyOrb
   const double longitude = ReduceLongitude(double(static_cast<long double>(*m) + (varpi + 180.0L)));
   const long double cosAnomaly = CosDegrees(static_cast<long double>(longitude) - varpi);
   const double r = OrbitRadius(orbit, frame.mapScale, cosAnomaly);
-  const QPoint opposite = ScreenPointAt(frame, longitude, r);
+  const Direction toOpposite = DirectionAt(longitude);
+  const QPoint opposite = ScreenPoint(frame, toOpposite.cos, toOpposite.sin, r);
   const QPoint centre(ClampToPixel(2 * centreX - opposite.x()), ClampToPixel(2 * centreY - opposite.y()));
 
   // The same mirror in astronomical units, without the pixels' rounding: twice the
   // centre, (q − Q) towards ϖ, less the opposite point.
   const long double axis = static_cast<long double>(RadiusAu(orbit, 1.0L)) - RadiusAu(orbit, -1.0L);  // q − Q
   const long double oppositeAu = RadiusAu(orbit, cosAnomaly);
-  const long double varpiRadians = varpi * orbital::kRadiansPerDegree;
-  const long double oppositeRadians = longitude * orbital::kRadiansPerDegree;
-  const long double x = axis * std::cos(varpiRadians) - oppositeAu * std::cos(oppositeRadians);
-  const long double y = axis * std::sin(varpiRadians) - oppositeAu * std::sin(oppositeRadians);
-  const double direction = double(std::atan2(y, x) / orbital::kRadiansPerDegree);
-  return Place(MarkerKind::SmallBody, centre, SmallBodyLabel(name),
-               {double(std::hypot(x, y)), orbital::ReduceIntoTurn(direction),
-                NextPerihelionJulianDay(jd, jdPerihelion, orbit.periodYears)});
+  const Direction toPerihelion = DirectionAt(varpi);
+  const BodyPosition position{double(axis * toPerihelion.cos - oppositeAu * toOpposite.cos),
+                              double(axis * toPerihelion.sin - oppositeAu * toOpposite.sin),
+                              NextPerihelionJulianDay(jd, jdPerihelion, orbit.periodYears)};
+  return Place(MarkerKind::SmallBody, centre, SmallBodyLabel(name), position);
 }
 
 std::optional<MarkerPlacement> PlaceByKepler(MarkerKind kind, const QString& label, const BodyOrbit& orbit,
@@ -195,9 +210,10 @@ std::optional<MarkerPlacement> PlaceByKepler(MarkerKind kind, const QString& lab
   const double longitude = double(orbit.perihelionLongitude + static_cast<long double>(trueAnomaly));  // λ
   const long double cosAnomaly = CosDegrees(trueAnomaly);
   const double r = OrbitRadius(orbit, frame.mapScale, cosAnomaly);
-  return Place(kind, ScreenPointAt(frame, longitude, r), label,
-               {RadiusAu(orbit, cosAnomaly), orbital::ReduceIntoTurn(longitude),
-                NextPerihelionJulianDay(jd, jdPerihelion, orbit.periodYears)});
+  const Direction direction = DirectionAt(longitude);
+  return Place(kind, ScreenPoint(frame, direction.cos, direction.sin, r), label,
+               PositionAt(direction, RadiusAu(orbit, cosAnomaly),
+                          NextPerihelionJulianDay(jd, jdPerihelion, orbit.periodYears)));
 }
 
 BodyMarkers PlaceMarkers(const QString& name, const BodyOrbit& orbit, const MapFrame& frame, double jd,

@@ -27,11 +27,11 @@ enum class Motion {
   Kepler,       // along the ellipse by Kepler's equation
 };
 
-// Where the body stands in the model, in the map's plane, as its placement worked it
-// out: the facts its tool tip tells.
+// Where the body stands in the model, as its placement worked it out: heliocentric, in
+// the map's plane. The facts its tool tip tells come from it.
 struct BodyPosition {
-  double sunDistanceAu = 0.0;     // from the Sun, AU
-  double longitudeDegrees = 0.0;  // direction from the Sun, degrees, [0, 360)
+  double xAu = 0.0;  // towards longitude 0, AU
+  double yAu = 0.0;  // towards longitude 90°, AU
   std::optional<double> nextPerihelionJd;  // first passage after the map's day; none without a period
 };
 
