@@ -1,17 +1,20 @@
-// libFuzzer target: arbitrary bytes as the three date texts, the ticks, the belt
-// box, the map size and the scale, fed into the picture function.
+// libFuzzer target: arbitrary bytes as the three date texts, the ticks, the belt and
+// Kepler boxes, the map size and the scale, fed into the picture function; the facts
+// tool tip of every marker it drew.
 #include <QString>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
+#include "map/body_facts.h"
 #include "map/catalogue.h"
 #include "testing/headless_application.h"
 #include "map/picture.h"
 
 namespace {
 
-// Layout of one input: 4 bytes ticks, 1 byte belts, 2 + 2 bytes size,
+// Layout of one input: 4 bytes ticks, 1 byte boxes (bit 0 belts, bit 1 Kepler), 2 + 2 bytes size,
 // 8 bytes scale, then "year\nmonth\nday" as UTF-8.
 constexpr size_t kHeader = 4 + 1 + 2 + 2 + 8;
 
@@ -38,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   const std::uint32_t ticks = Read(data, 4);
   for (qsizetype k = 0; k < names.size(); ++k) in.items.push_back({names[k], ((ticks >> k) & 1u) != 0});
   in.belts = (data[4] & 1u) != 0;
+  in.keplerMotion = (data[4] & 2u) != 0;
   in.width = 1 + int(Read(data + 5, 2) % 900);
   in.height = 1 + int(Read(data + 7, 2) % 700);
   double scale = 0;
@@ -67,6 +71,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     velmoran::OrbitCache fresh;
     const velmoran::MapPicture afresh = velmoran::ComposeMap(in, fresh);
     if (again.image != picture.image || afresh.image != picture.image) __builtin_trap();
+    // Every drawn marker's centre answers with the facts of the marker drawn last there.
+    const velmoran::ShownMap shown{picture.markers, in.items, in.catalogue, picture.jd, in.decimalSeparator};
+    for (const velmoran::DrawnMarker& marker : picture.markers) {
+      const std::optional<velmoran::MarkerToolTip> tip = velmoran::ToolTipAt(shown, marker.placement.centre);
+      const velmoran::DrawnMarker* top = velmoran::MarkerAt(shown.markers, marker.placement.centre);
+      if (!tip || !top || !tip->text.startsWith(in.items[top->item].name)) __builtin_trap();
+    }
   }
   return 0;
 }

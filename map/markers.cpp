@@ -41,9 +41,10 @@ int ClampToPixel(std::int64_t v) {
   return static_cast<int>(std::clamp<std::int64_t>(v, -orbital::kPixelLimit, orbital::kPixelLimit));
 }
 
-MarkerPlacement Place(MarkerKind kind, QPoint centre, QString label) {
+MarkerPlacement Place(MarkerKind kind, QPoint centre, QString label, BodyPosition position) {
   MarkerPlacement placement;
   placement.kind = kind;
+  placement.position = std::move(position);
   placement.centre = centre;
   // Centre and offsets stay within ±(2^30 + 6), far inside int.
   const int x = centre.x(), y = centre.y();
@@ -73,6 +74,31 @@ double PlanetLongitude(const QString& name, double jd, const orbital::Perturbati
 }
 
 bool ContainsPluto(const QString& name) { return name.contains(QLatin1StringView("Pluto"), Qt::CaseSensitive); }
+
+// r(θ) in astronomical units, from the cosine the pixel radius is taken from.
+double RadiusAu(const BodyOrbit& orbit, long double cosTrueAnomaly) { return OrbitRadius(orbit, 1.0, cosTrueAnomaly); }
+
+// A direction's cosine and sine, worked out as ScreenPointAt works them out, so that the
+// screen point and the position in astronomical units share them.
+struct Direction {
+  long double cos = 1.0L;
+  long double sin = 0.0L;
+};
+Direction DirectionAt(long double degrees) {
+  const long double radians = degrees * orbital::kRadiansPerDegree;
+  return {std::cos(radians), std::sin(radians)};
+}
+
+BodyPosition PositionAt(const Direction& direction, double radiusAu, std::optional<double> nextPerihelionJd) {
+  return {double(radiusAu * direction.cos), double(radiusAu * direction.sin), nextPerihelionJd};
+}
+
+const QString& PlutoLabel() {
+  static const QString label = QStringLiteral("Pluto");
+  return label;
+}
+
+long double CosDegrees(long double degrees) { return std::cos(degrees * orbital::kRadiansPerDegree); }
 
 bool IsSmallBodyInitial(const QString& name) {
   if (name.isEmpty()) return false;
@@ -106,6 +132,17 @@ double ReduceLongitude(double degrees) {
   return rest == 0.0 ? 360.0 : rest;
 }
 
+std::optional<double> NextPerihelionJulianDay(double jd, double jdPerihelion, double periodYears) {
+  const long double periodDays = orbital::kDaysPerJulianYear * periodYears;
+  if (!(periodDays > 0.0L) || !std::isfinite(periodDays)) return std::nullopt;
+  const long double since = static_cast<long double>(jd) - jdPerihelion;  // days
+  const long double passages = std::floor(since / periodDays) + 1.0L;
+  double next = double(jdPerihelion + passages * periodDays);
+  if (next <= jd) next = double(next + periodDays);  // a quotient rounded up onto a whole period
+  if (!std::isfinite(next)) return std::nullopt;
+  return next;
+}
+
 QString SmallBodyLabel(const QString& name) {
   const qsizetype blank = name.indexOf(QLatin1Char(' '));
   if (blank < 0) return name;
@@ -115,22 +152,30 @@ QString SmallBodyLabel(const QString& name) {
 MarkerPlacement PlacePlanet(const QString& name, const BodyOrbit& orbit, const MapFrame& frame, double jd,
                             const orbital::PerturbationHarmonics* harmonics) {
   const double longitude = PlanetLongitude(name, jd, harmonics);  // L, degrees, not reduced
-  const double r = OrbitRadiusAt(orbit, frame.mapScale, static_cast<long double>(longitude) - orbit.perihelionLongitude);
-  return Place(MarkerKind::Planet, ScreenPointAt(frame, longitude, r), name);
+  const long double cosAnomaly = CosDegrees(static_cast<long double>(longitude) - orbit.perihelionLongitude);
+  const double r = OrbitRadius(orbit, frame.mapScale, cosAnomaly);
+  const Direction direction = DirectionAt(longitude);
+  return Place(MarkerKind::Planet, ScreenPoint(frame, direction.cos, direction.sin, r), name,
+               PositionAt(direction, RadiusAu(orbit, cosAnomaly), std::nullopt));
 }
 
 std::optional<MarkerPlacement> PlacePluto(const BodyOrbit& orbit, const MapFrame& frame, double jd) {
-  const std::optional<double> m = MeanAnomaly(jd, PerihelionJulianDay(orbit.perihelionYear), orbit.periodYears);
+  const double jdPerihelion = PerihelionJulianDay(orbit.perihelionYear);
+  const std::optional<double> m = MeanAnomaly(jd, jdPerihelion, orbit.periodYears);
   if (!m) return std::nullopt;
   const double longitude = ReduceLongitude(double(static_cast<long double>(*m) + orbit.perihelionLongitude));
-  const double r = OrbitRadiusAt(orbit, frame.mapScale, static_cast<long double>(longitude) - orbit.perihelionLongitude);
-  static const QString kLabel = QStringLiteral("Pluto");
-  return Place(MarkerKind::Pluto, ScreenPointAt(frame, longitude, r), kLabel);
+  const long double cosAnomaly = CosDegrees(static_cast<long double>(longitude) - orbit.perihelionLongitude);
+  const double r = OrbitRadius(orbit, frame.mapScale, cosAnomaly);
+  const Direction direction = DirectionAt(longitude);
+  return Place(MarkerKind::Pluto, ScreenPoint(frame, direction.cos, direction.sin, r), PlutoLabel(),
+               PositionAt(direction, RadiusAu(orbit, cosAnomaly),
+                          NextPerihelionJulianDay(jd, jdPerihelion, orbit.periodYears)));
 }
 
 std::optional<MarkerPlacement> PlaceSmallBody(const QString& name, const BodyOrbit& orbit, const MapFrame& frame,
                                               double jd, const OrbitEnds& ends) {
-  const std::optional<double> m = MeanAnomaly(jd, PerihelionJulianDay(orbit.perihelionYear), orbit.periodYears);
+  const double jdPerihelion = PerihelionJulianDay(orbit.perihelionYear);
+  const std::optional<double> m = MeanAnomaly(jd, jdPerihelion, orbit.periodYears);
   if (!m) return std::nullopt;
   const long double varpi = orbit.perihelionLongitude;
 
@@ -141,23 +186,56 @@ std::optional<MarkerPlacement> PlaceSmallBody(const QString& name, const BodyOrb
   // The point opposite, as seen from the Sun, mirrored through the centre onto the
   // point seen from the empty focus.
   const double longitude = ReduceLongitude(double(static_cast<long double>(*m) + (varpi + 180.0L)));
-  const double r = OrbitRadiusAt(orbit, frame.mapScale, static_cast<long double>(longitude) - varpi);
-  const QPoint opposite = ScreenPointAt(frame, longitude, r);
+  const long double cosAnomaly = CosDegrees(static_cast<long double>(longitude) - varpi);
+  const double r = OrbitRadius(orbit, frame.mapScale, cosAnomaly);
+  const Direction toOpposite = DirectionAt(longitude);
+  const QPoint opposite = ScreenPoint(frame, toOpposite.cos, toOpposite.sin, r);
   const QPoint centre(ClampToPixel(2 * centreX - opposite.x()), ClampToPixel(2 * centreY - opposite.y()));
-  return Place(MarkerKind::SmallBody, centre, SmallBodyLabel(name));
+
+  // The same mirror in astronomical units, without the pixels' rounding: twice the
+  // centre, (q − Q) towards ϖ, less the opposite point.
+  const long double axis = static_cast<long double>(RadiusAu(orbit, 1.0L)) - RadiusAu(orbit, -1.0L);  // q − Q
+  const long double oppositeAu = RadiusAu(orbit, cosAnomaly);
+  const Direction toPerihelion = DirectionAt(varpi);
+  const BodyPosition position{double(axis * toPerihelion.cos - oppositeAu * toOpposite.cos),
+                              double(axis * toPerihelion.sin - oppositeAu * toOpposite.sin),
+                              NextPerihelionJulianDay(jd, jdPerihelion, orbit.periodYears)};
+  return Place(MarkerKind::SmallBody, centre, SmallBodyLabel(name), position);
+}
+
+std::optional<MarkerPlacement> PlaceByKepler(MarkerKind kind, const QString& label, const BodyOrbit& orbit,
+                                             const MapFrame& frame, double jd) {
+  const double jdPerihelion = PerihelionJulianDay(orbit.perihelionYear);
+  const std::optional<double> m = MeanAnomaly(jd, jdPerihelion, orbit.periodYears);
+  if (!m) return std::nullopt;
+  const double e = orbit.eccentricity;
+  const double trueAnomaly = orbital::TrueAnomaly(orbital::EccentricAnomaly(*m, e), e);  // ν, degrees
+  if (!std::isfinite(trueAnomaly)) return std::nullopt;  // an eccentricity outside the ellipse's range
+  const double longitude = double(orbit.perihelionLongitude + static_cast<long double>(trueAnomaly));  // λ
+  const long double cosAnomaly = CosDegrees(trueAnomaly);
+  const double r = OrbitRadius(orbit, frame.mapScale, cosAnomaly);
+  const Direction direction = DirectionAt(longitude);
+  return Place(kind, ScreenPoint(frame, direction.cos, direction.sin, r), label,
+               PositionAt(direction, RadiusAu(orbit, cosAnomaly),
+                          NextPerihelionJulianDay(jd, jdPerihelion, orbit.periodYears)));
 }
 
 BodyMarkers PlaceMarkers(const QString& name, const BodyOrbit& orbit, const MapFrame& frame, double jd,
-                         const OrbitEnds& ends, const orbital::PerturbationHarmonics* harmonics) {
+                         const OrbitEnds& ends, Motion motion,
+                         const orbital::PerturbationHarmonics* harmonics) {
   BodyMarkers out;
   const bool smallBodyInitial = IsSmallBodyInitial(name);
   const bool pluto = ContainsPluto(name);
+  const bool kepler = motion == Motion::Kepler;
   if (!smallBodyInitial) out.markers[size_t(out.count++)] = PlacePlanet(name, orbit, frame, jd, harmonics);
   if (pluto) {
-    if (auto placed = PlacePluto(orbit, frame, jd)) out.markers[size_t(out.count++)] = std::move(*placed);
+    auto placed = kepler ? PlaceByKepler(MarkerKind::Pluto, PlutoLabel(), orbit, frame, jd) : PlacePluto(orbit, frame, jd);
+    if (placed) out.markers[size_t(out.count++)] = std::move(*placed);
   }
   if (smallBodyInitial && !pluto) {
-    if (auto placed = PlaceSmallBody(name, orbit, frame, jd, ends)) out.markers[size_t(out.count++)] = std::move(*placed);
+    auto placed = kepler ? PlaceByKepler(MarkerKind::SmallBody, SmallBodyLabel(name), orbit, frame, jd)
+                         : PlaceSmallBody(name, orbit, frame, jd, ends);
+    if (placed) out.markers[size_t(out.count++)] = std::move(*placed);
   }
   return out;
 }

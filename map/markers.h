@@ -22,6 +22,20 @@ enum class MarkerKind {
   SmallBody,  // mean anomaly as the angle seen from the empty focus
 };
 
+// How Pluto and the small bodies move while the planets keep their theory.
+enum class Motion {
+  MeanAnomaly,  // the mean anomaly used as an angle, from the Sun or the empty focus
+  Kepler,       // along the ellipse by Kepler's equation
+};
+
+// Where the body stands in the model, as its placement worked it out: heliocentric, in
+// the map's plane. The facts its tool tip tells come from it.
+struct BodyPosition {
+  double xAu = 0.0;  // towards longitude 0, AU
+  double yAu = 0.0;  // towards longitude 90°, AU
+  std::optional<double> nextPerihelionJd;  // first passage after the map's day; none without a period
+};
+
 struct MarkerPlacement {
   MarkerKind kind = MarkerKind::Planet;
   QPoint centre;  // (X, Y), the body's screen point, pixels
@@ -31,6 +45,7 @@ struct MarkerPlacement {
   int boxBottom = 0;
   QPoint labelAt;  // top-left corner of the label, (X − 6, Y + 4), pixels
   QString label;
+  BodyPosition position;  // the same placement in astronomical units
 };
 
 // A name that begins with none of "K", "A", "P" yet contains "Pluto" gets two markers.
@@ -52,6 +67,10 @@ std::optional<double> MeanAnomaly(double jd, double jdPerihelion, double periodY
 // are (a negative one is not raised). Constant time.
 double ReduceLongitude(double degrees);
 
+// The first perihelion passage jdPerihelion + k · 365.25 · P after jd (whole k, possibly
+// negative), Julian Day; nullopt for a period that is not positive and finite.
+std::optional<double> NextPerihelionJulianDay(double jd, double jdPerihelion, double periodYears);
+
 // A small body's label: the text after the first blank (at most 255 characters), or the
 // whole name when it holds no blank.
 QString SmallBodyLabel(const QString& name);
@@ -68,11 +87,19 @@ std::optional<MarkerPlacement> PlacePluto(const BodyOrbit& orbit, const MapFrame
 std::optional<MarkerPlacement> PlaceSmallBody(const QString& name, const BodyOrbit& orbit,
                                               const MapFrame& frame, double jd, const OrbitEnds& ends);
 
+// Pluto or a small body (kind) along its ellipse: M as the mean-motion methods compute
+// it, reduced into [0, 360); E from Kepler's equation; the true anomaly ν; direction
+// λ = ϖ + ν at radius r(ν), so that the disc stands on the drawn orbit. nullopt when M
+// is not finite.
+std::optional<MarkerPlacement> PlaceByKepler(MarkerKind kind, const QString& label, const BodyOrbit& orbit,
+                                             const MapFrame& frame, double jd);
+
 // The dispatch by name: planet unless the first letter is "K", "A" or "P"; Pluto when
 // the name contains "Pluto"; small body when it begins with one of them and does not.
-// ends are used by the small-body method only.
+// ends are used by the small-body method only; motion chooses how Pluto and the small
+// bodies move.
 BodyMarkers PlaceMarkers(const QString& name, const BodyOrbit& orbit, const MapFrame& frame,
-                         double jd, const OrbitEnds& ends,
+                         double jd, const OrbitEnds& ends, Motion motion = Motion::MeanAnomaly,
                          const orbital::PerturbationHarmonics* harmonics = nullptr);
 
 // Disc with the current pen and the body's brush (made solid for Pluto and small bodies),

@@ -86,11 +86,11 @@ ScaleBar ComposeScaleBar(double mapScale, const QString& decimalSeparator) {
 MapPicture ComposeMap(const MapInputs& in, OrbitCache& cache) {
   // The fields are read year, month, day; the first that is no integer is the error.
   const std::optional<std::int32_t> year = StrToInt(in.yearText);
-  if (!year) return {QImage(), NotAnIntegerMessage(in.yearText), {}};
+  if (!year) return {QImage(), NotAnIntegerMessage(in.yearText), {}, 0.0};
   const std::optional<std::int32_t> month = StrToInt(in.monthText);
-  if (!month) return {QImage(), NotAnIntegerMessage(in.monthText), {}};
+  if (!month) return {QImage(), NotAnIntegerMessage(in.monthText), {}, 0.0};
   const std::optional<std::int32_t> day = StrToInt(in.dayText);
-  if (!day) return {QImage(), NotAnIntegerMessage(in.dayText), {}};
+  if (!day) return {QImage(), NotAnIntegerMessage(in.dayText), {}, 0.0};
 
   const int width = std::max(in.width, 0), height = std::max(in.height, 0);
   // The background box covers every pixel, so an earlier picture's buffer will do.
@@ -122,7 +122,8 @@ MapPicture ComposeMap(const MapInputs& in, OrbitCache& cache) {
     canvas.SetPenColor(color);
     canvas.SetBrushColor(color);
     const OrbitEnds ends = cache.DrawOrbit(canvas, *orbit, frame);
-    const BodyMarkers placed = PlaceMarkers(item.name, *orbit, frame, jd, ends, &harmonics);
+    const BodyMarkers placed = PlaceMarkers(item.name, *orbit, frame, jd, ends,
+                                            in.keplerMotion ? Motion::Kepler : Motion::MeanAnomaly, &harmonics);
     for (int m = 0; m < placed.count; ++m) {
       DrawMarker(canvas, placed.markers[size_t(m)]);
       drawn.push_back({i, placed.markers[size_t(m)]});
@@ -137,7 +138,7 @@ MapPicture ComposeMap(const MapInputs& in, OrbitCache& cache) {
 
   QImage picture = canvas.TakeImage();
   cache.KeepPicture(picture);
-  return {std::move(picture), QString(), std::move(drawn)};
+  return {std::move(picture), QString(), std::move(drawn), jd};
 }
 
 }  // namespace velmoran

@@ -37,6 +37,7 @@ struct MapInputs {
   QStringList catalogue;         // BodyCatalogue's lines
   double mapScale = 60.0;        // pixels per astronomical unit
   QString decimalSeparator = QStringLiteral(".");  // of the user's locale, for the scale text
+  bool keplerMotion = false;     // Pluto and the small bodies by Kepler's equation, not mean motion
 };
 
 // A marker as the picture drew it.
@@ -49,6 +50,7 @@ struct MapPicture {
   QImage image;   // null when error is set
   QString error;  // the conversion error of the first bad date field, else empty
   std::vector<DrawnMarker> markers;  // in drawing order: a later one lies over an earlier
+  double jd = 0.0;                   // Julian Day of the map's date, when error is empty
   bool ok() const { return error.isEmpty(); }
 };
 

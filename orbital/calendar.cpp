@@ -1,4 +1,4 @@
-// Calendar dates as three integers: Julian Days and one-day steps.
+// Calendar dates as three integers: Julian Days, one-day steps and the date of a Julian Day.
 #include "orbital/calendar.h"
 
 #include <cmath>
@@ -18,6 +18,13 @@ constexpr long double kDaysPerShiftedMonth = 30.6001L;
 // count used here is one hour less again.
 constexpr long double kOneHour = 1.0L / 24.0L;
 
+// Julian Day number (noon-based) of the first Gregorian day, 15 October 1582.
+constexpr std::int64_t kFirstGregorianDayNumber = 2299161;
+// JulianDay's values carry the rounding of its 1/24; a day's start must not fall back
+// into the day before it.
+constexpr long double kDayStartSlack = 1e-6L;  // days
+constexpr long double kLargestJulianDay = 1e15L;  // days: the integer steps stay within 64 bits
+
 // Integer part, cut toward zero.
 long double Int(long double x) { return std::trunc(x); }
 
@@ -33,6 +40,9 @@ bool IsLeapYear(int year) {
 int WrappedYear(int year, int step) {
   return static_cast<int>(static_cast<unsigned>(year) + static_cast<unsigned>(step));
 }
+
+// Floor division for a positive divisor.
+std::int64_t FloorDiv(std::int64_t n, std::int64_t d) { return n / d - (n % d < 0 ? 1 : 0); }
 
 }  // namespace
 
@@ -108,6 +118,30 @@ void RollDate(int& day, int& month, int& year) {
     month = 12;
     day = 31;
   }
+}
+
+std::optional<CalendarDate> CalendarDateOf(double jd) {
+  // Back to the astronomical count, whose day numbers change at noon: + 1/24 + 1/2.
+  const long double shifted = jd + kOneHour + 0.5L + kDayStartSlack;
+  if (!(std::fabs(shifted) < kLargestJulianDay)) return std::nullopt;
+  const auto z = static_cast<std::int64_t>(std::floor(shifted));  // day number
+
+  // The usual inversion of the Julian Day, its fractional constants turned into exact
+  // integer ratios: 36524.25 = 146097/4, 365.25 = 1461/4, 30.6001 = 306001/10000.
+  std::int64_t a = z;
+  if (z >= kFirstGregorianDayNumber) {
+    const std::int64_t alpha = FloorDiv(4 * z - 7468865, 146097);  // (z − 1867216.25) / 36524.25
+    a = z + 1 + alpha - FloorDiv(alpha, 4);
+  }
+  const std::int64_t b = a + 1524;
+  const std::int64_t c = FloorDiv(20 * b - 2442, 7305);  // (b − 122.1) / 365.25
+  const std::int64_t d = FloorDiv(1461 * c, 4);
+  const std::int64_t e = FloorDiv(10000 * (b - d), 306001);
+  CalendarDate date;
+  date.day = static_cast<int>(b - d - FloorDiv(306001 * e, 10000));
+  date.month = static_cast<int>(e < 14 ? e - 1 : e - 13);
+  date.year = date.month > 2 ? c - 4716 : c - 4715;
+  return date;
 }
 
 }  // namespace orbital

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 namespace orbital {
 
 // Julian Day of 0 h UT on the date, less 1/24 day (1 January 2000 gives
@@ -25,5 +28,20 @@ double JulianDay(int year,   // astronomical year (year 0 exists)
 void RollDate(int& day,    // day of month, 0..32 after a step of one day
               int& month,  // month, 0..13 accepted as end markers
               int& year);  // astronomical year
+
+// A calendar date; the year is 64-bit so that a day past the 32-bit years still has one.
+struct CalendarDate {
+  std::int64_t year = 0;  // astronomical year (year 0 exists)
+  int month = 0;          // 1..12
+  int day = 0;            // 1..31
+};
+
+// The date of the day that holds an instant, in the counting of JulianDay: the day of
+// date d runs from JulianDay(d) to JulianDay(d) + 1. Julian calendar before 15 October
+// 1582, Gregorian from then on. For every valid date from year -4711 on it undoes
+// JulianDay; earlier days come out in the proleptic Julian calendar, where JulianDay's
+// cut toward zero can put a date one day off. nullopt for a non-finite Julian Day or one
+// beyond +-1e15 days.
+std::optional<CalendarDate> CalendarDateOf(double jd);  // Julian Day, days
 
 }  // namespace orbital

@@ -4,6 +4,8 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace orbital {
@@ -265,6 +267,83 @@ TEST(RollDate, RetracesItsStepsAcrossYearZeroAnd1582) {
     }
     EXPECT_EQ(days, row.days) << ToText(start);
   }
+}
+
+// The day that holds an instant: worked values of the standard count (less one hour),
+// and the calendar switch.
+TEST(CalendarDateOf, NamesTheDayThatHoldsTheInstant) {
+  struct Row {
+    const char* name;
+    double jd;  // Julian Day of this count, days
+    Date date;
+  } const rows[] = {
+      {"start of 1 January 2000", 2451544.5 - kOneHour, {1, 1, 2000}},
+      {"noon of 1 January 2000", 2451545.0, {1, 1, 2000}},
+      {"just before 2 January 2000", 2451545.5 - kOneHour - 1e-4, {1, 1, 2000}},
+      {"start of 2 January 2000", 2451545.5 - kOneHour, {2, 1, 2000}},
+      {"a leap day", 2460369.5 - kOneHour + 0.75, {29, 2, 2024}},
+      {"28 July 2061", 2474033.5 - kOneHour + 0.2, {28, 7, 2061}},
+      {"first Gregorian day", 2299160.5 - kOneHour, {15, 10, 1582}},
+      {"last Julian day", 2299160.5 - kOneHour - 0.1, {4, 10, 1582}},
+      {"year 0 is a leap year of the Julian calendar", 1721116.5 - kOneHour, {29, 2, 0}},
+      {"the count's start is 2 January -4712 of the standard count", 0.5 - kOneHour, {2, 1, -4712}},
+  };
+  for (const Row& row : rows) {
+    const std::optional<CalendarDate> date = CalendarDateOf(row.jd);
+    ASSERT_TRUE(date.has_value()) << row.name;
+    EXPECT_EQ(date->year, row.date.year) << row.name;
+    EXPECT_EQ(date->month, row.date.month) << row.name;
+    EXPECT_EQ(date->day, row.date.day) << row.name;
+  }
+}
+
+// Every day from 1 January -4711 to 31 December 3000, across year 0 and 1582: a valid
+// date whose JulianDay is the day's start, each the day after the one before.
+TEST(CalendarDateOf, UndoesJulianDayDayByDay) {
+  const double first = JulianDay(-4711, 1, 1);
+  const double last = JulianDay(3000, 12, 31);
+  const int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  std::optional<CalendarDate> previous;
+  for (double start = first; start <= last; start += 1.0) {
+    const std::optional<CalendarDate> date = CalendarDateOf(start);
+    ASSERT_TRUE(date.has_value()) << start;
+    ASSERT_TRUE(date->year >= -4711 && date->year <= 3000) << start;
+    const int year = static_cast<int>(date->year);
+    ASSERT_TRUE(date->month >= 1 && date->month <= 12) << start;
+    const bool leap = year < 1582 ? year % 4 == 0 : (year % 4 == 0 && (year % 100 != 0 || year % 400 == 0));
+    const int length = lengths[date->month - 1] + (date->month == 2 && leap ? 1 : 0);
+    ASSERT_TRUE(date->day >= 1 && date->day <= length) << start;
+    ASSERT_NEAR(JulianDay(year, date->month, date->day), start, kDayTolerance) << start;
+    // Late in the day still the same date.
+    const std::optional<CalendarDate> evening = CalendarDateOf(start + 0.999);
+    ASSERT_TRUE(evening.has_value());
+    ASSERT_EQ(evening->day, date->day) << start;
+    if (previous) {
+      const bool nextDay = date->day == previous->day + 1 && date->month == previous->month;
+      const bool nextMonth = date->day == 1 && (date->month == previous->month + 1 ||
+                                                (date->month == 1 && previous->month == 12 &&
+                                                 date->year == previous->year + 1));
+      const bool gregorianSwitch = previous->day == 4 && date->day == 15 && date->month == 10 && year == 1582;
+      ASSERT_TRUE(nextDay || nextMonth || gregorianSwitch) << start;
+    }
+    previous = date;
+  }
+}
+
+TEST(CalendarDateOf, HasNoDateBeyondItsRange) {
+  EXPECT_FALSE(CalendarDateOf(std::nan("")).has_value());
+  EXPECT_FALSE(CalendarDateOf(HUGE_VAL).has_value());
+  EXPECT_FALSE(CalendarDateOf(-HUGE_VAL).has_value());
+  EXPECT_FALSE(CalendarDateOf(2e15).has_value());
+  // Far years still come out whole: a million years on, and past the 32-bit years.
+  const std::optional<CalendarDate> far = CalendarDateOf(JulianDay(1000000, 6, 15));
+  ASSERT_TRUE(far.has_value());
+  EXPECT_EQ(far->year, 1000000);
+  EXPECT_EQ(far->month, 6);
+  EXPECT_EQ(far->day, 15);
+  const std::optional<CalendarDate> beyond = CalendarDateOf(1e12);
+  ASSERT_TRUE(beyond.has_value());
+  EXPECT_GT(beyond->year, std::int64_t{INT_MAX});
 }
 
 }  // namespace

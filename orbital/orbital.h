@@ -7,5 +7,6 @@
 #include "orbital/constants.h"
 #include "orbital/planet_elements.h"
 #include "orbital/longitude.h"
+#include "orbital/kepler_motion.h"
 #include "orbital/perturbations.h"
 #include "orbital/rounding.h"

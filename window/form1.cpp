@@ -26,6 +26,7 @@
 #include <utility>
 
 #include "button_pictures.h"
+#include "facts_tooltip.h"
 #include "canvas/conversions.h"
 #include "map/catalogue.h"
 #include "message_box.h"
@@ -227,6 +228,10 @@ Tform1::Tform1(QWidget* parent) : QWidget(parent) {
 
   CheckBox1 = new QCheckBox(QStringLiteral("Planetoiden-, Kuiper-G\u00FCrtel"), P6);
   CheckBox1->setFont(VerdanaFont(11));
+  CheckBox2 = new QCheckBox(QStringLiteral("Kepler-Bewegung"), P6);
+  CheckBox2->setFont(VerdanaFont(11));
+  CheckBox2->setToolTip(
+      QStringLiteral("Kleink\u00F6rper und Pluto nach der Kepler-Gleichung statt nach mittlerer Bewegung"));
 
   liste = new QListWidget(P6);
   liste->setItemDelegate(new ItemHeightDelegate(kListItemHeight, liste));
@@ -264,6 +269,7 @@ Tform1::Tform1(QWidget* parent) : QWidget(parent) {
       {S3,        "S3",         QRect(64, 572, 23, 22),   QStringLiteral("Verkleinern")},
       {L28,       "L28",        QRect(96, 576, 53, 14),   L28->text()},
       {CheckBox1, "CheckBox1",  QRect(16, 608, 200, 17),  CheckBox1->text()},
+      {CheckBox2, "CheckBox2",  QRect(16, 632, 200, 17),  CheckBox2->text()},
       {liste,     "liste",      QRect(40, 656, 121, 97),  {}},
       {MM1,       "MM1",        std::nullopt,             {}},
       {M1,        "M1",         std::nullopt,             {}},
@@ -292,6 +298,7 @@ Tform1::Tform1(QWidget* parent) : QWidget(parent) {
   QWidget::setTabOrder(Button1, CheckBox1);
   QWidget::setTabOrder(CheckBox1, liste);
   QWidget::setTabOrder(liste, UpDown1);
+  QWidget::setTabOrder(UpDown1, CheckBox2);
   CL1->setFocus();
 
   // Hidden menu items as window-wide shortcuts.
@@ -307,6 +314,8 @@ Tform1::Tform1(QWidget* parent) : QWidget(parent) {
   connect(Button1, &QPushButton::clicked, this, [this] { PB1Paint(Button1); });
   connect(CL1, &CheckListBox::userClicked, this, [this] { PB1Paint(CL1); });
   connect(CheckBox1, &QCheckBox::clicked, this, [this] { PB1Paint(CheckBox1); });
+  connect(CheckBox2, &QCheckBox::clicked, this, [this] { PB1Paint(CheckBox2); });
+  factsToolTip_ = new FactsToolTip(PB1);
   connect(S1, &QToolButton::clicked, this, [this] { S8C(S1); });
   connect(S2, &QToolButton::clicked, this, [this] { S8C(S2); });
   connect(S3, &QToolButton::clicked, this, [this] { S8C(S3); });
@@ -356,15 +365,19 @@ MapInputs Tform1::CurrentMapInputs() const {
   for (int i = 0; i < liste->count(); ++i) inputs.catalogue.append(liste->item(i)->text());
   inputs.mapScale = MapScale;
   inputs.decimalSeparator = QLocale().decimalPoint();
+  inputs.keplerMotion = CheckBox2->isChecked();
   return inputs;
 }
 
 void Tform1::PB1Paint(QObject* sender) {
-  MapPicture picture = ComposeMap(CurrentMapInputs(), orbitCache_);
+  const MapInputs inputs = CurrentMapInputs();
+  MapPicture picture = ComposeMap(inputs, orbitCache_);
   if (!picture.ok()) {
     ReportFailure(*this, sender, picture.error);
     return;
   }
+  factsToolTip_->SetShown({std::move(picture.markers), inputs.items, inputs.catalogue, picture.jd,
+                           inputs.decimalSeparator});
   PB1->CopyPicture(std::move(picture.image));
 }
 

@@ -22,6 +22,8 @@ class QToolButton;
 
 namespace velmoran {
 
+class FactsToolTip;
+
 // The window's caption and the application's title.
 inline QString ApplicationTitle() { return QStringLiteral("Velmoran"); }
 
@@ -61,6 +63,7 @@ class Tform1 : public QWidget {
   QAction* M5 = nullptr;    // "M", Enter: takes the key and does nothing
   QTimer* Timer1 = nullptr;        // the simulation, 10 ms
   QCheckBox* CheckBox1 = nullptr;  // asteroid and Kuiper belt rings
+  QCheckBox* CheckBox2 = nullptr;  // Pluto and the small bodies by Kepler's equation
   QListWidget* liste = nullptr;    // never shown: holds the catalogue's lines
   QSpinBox* Edit1 = nullptr;    // days per step, as shown; the same control as UpDown1
   QSpinBox* UpDown1 = nullptr;  // days per step, −30 to 30, no wrap
@@ -83,6 +86,7 @@ class Tform1 : public QWidget {
 
  private:
   OrbitCache orbitCache_;  // the orbits of the last pictures, for the next ones
+  FactsToolTip* factsToolTip_ = nullptr;  // the facts under the pointer, from the picture on show
 };
 
 // The one window of the program.

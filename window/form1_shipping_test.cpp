@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <memory>
 
 #include "canvas/canvas.h"
@@ -85,6 +86,7 @@ class ShippingTest : public QObject {
   void keyboardAlone();
   void mapIsSharpAtTheScreensPixelRatio();
   void scaleTextFollowsTheLocale();
+  void factsToolTipFollowsTheLocale();
   void restOfTheInterfaceStaysGerman();
 };
 
@@ -104,6 +106,8 @@ void ShippingTest::controlNames_data() {
   row("Button1", QStringLiteral("Darstellung"));
   row("Button2", QStringLiteral("Simulation"));
   row("CheckBox1", QStringLiteral("Planetoiden-, Kuiper-G\u00FCrtel"));
+  row("CheckBox2", QStringLiteral("Kepler-Bewegung"),
+      QStringLiteral("Kleink\u00F6rper und Pluto nach der Kepler-Gleichung statt nach mittlerer Bewegung"));
   row("PB1", QStringLiteral("Karte des Sonnensystems"));
   // The speed buttons show only a picture: the tip says what they do.
   row("S1", QStringLiteral("Vergr\u00F6\u00DFern"), QStringLiteral("Vergr\u00F6\u00DFern"));
@@ -176,14 +180,14 @@ void ShippingTest::keyboardAlone() {
   QTRY_COMPARE(FocusName(*form), QStringLiteral("CL1"));  // where the window starts
 
   // Forward through every stop and round to the list again, then back the same way.
-  const QStringList forward = {"E1", "E2", "E3", "Button2", "Button1", "CheckBox1", "UpDown1", "CL1"};
+  const QStringList forward = {"E1", "E2", "E3", "Button2", "Button1", "CheckBox1", "UpDown1", "CheckBox2", "CL1"};
   QStringList visited;
   for (qsizetype i = 0; i < forward.size(); ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     visited.append(FocusName(*form));
   }
   QCOMPARE(visited, forward);
-  const QStringList backward = {"UpDown1", "CheckBox1", "Button1", "Button2", "E3", "E2", "E1", "CL1"};
+  const QStringList backward = {"CheckBox2", "UpDown1", "CheckBox1", "Button1", "Button2", "E3", "E2", "E1", "CL1"};
   visited.clear();
   for (qsizetype i = 0; i < backward.size(); ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
@@ -312,6 +316,72 @@ void ShippingTest::scaleTextFollowsTheLocale() {
   QVERIFY2(firstInk >= 65 && firstInk < 70, qPrintable(QString::number(firstInk)));
 }
 
+// The facts under the pointer on 1 January 2024 at 10 pixels per astronomical unit, by
+// Kepler's equation, as the tool tip of the map. Marker pixels and facts worked with
+// Python as in the map's tests: Erde at L = 99.672°, 0.98331 AU; Halley at λ = 349.892°,
+// 34.989 AU; Pluto at λ = 311.910°, 36.800 AU; the Sun at (424, 339).
+void ShippingTest::factsToolTipFollowsTheLocale() {
+  struct LocaleCase {
+    const char* lcAll;      // the environment's LC_ALL
+    const char* separator;  // the decimal separator the tip must show
+  };
+  const LocaleCase cases[] = {{"de_DE.UTF-8", ","}, {"C", "."}};
+  const QString lcAll = qEnvironmentVariable("LC_ALL");
+  const LocaleCase* wanted = nullptr;
+  for (const LocaleCase& c : cases)
+    if (lcAll == QLatin1StringView(c.lcAll)) wanted = &c;
+  if (!wanted) QSKIP("LC_ALL names none of the locales this test knows");
+
+  auto form = NewForm();
+  form->E1->setText(QStringLiteral("1"));
+  form->E2->setText(QStringLiteral("1"));
+  form->E3->setText(QStringLiteral("2024"));
+  constexpr int kErde = 2, kPluto = 10, kHalley = 17;
+  for (int row : {kErde, kPluto, kHalley}) form->CL1->item(row)->setCheckState(Qt::Checked);
+  QVERIFY(Show(*form));
+  MapScale = 10.0;
+  QTest::mouseClick(form->CheckBox2, Qt::LeftButton);
+  QVERIFY(form->CheckBox2->isChecked());
+  QCOMPARE(form->PB1->Picture(), ComposedAfresh(*form).image);
+
+  struct Tip {
+    const char* body;
+    QPoint pixel;  // the marker's centre, map pixels
+    QStringList lines;
+  };
+  const Tip tips[] = {
+      {"Erde", {422, 329}, {"Erde", "Sonnenabstand: 0,9833 AE", "L\u00E4nge: 99,7\u00B0"}},
+      {"Komet Halley", {768, 400},
+       {"Komet Halley", "Sonnenabstand: 34,99 AE", "Erdabstand: 35,33 AE", "L\u00E4nge: 349,9\u00B0",
+        "N\u00E4chstes Perihel: 10.1.2062"}},
+      {"Kleinplanet Pluto", {670, 613},
+       {"Kleinplanet Pluto", "Sonnenabstand: 36,8 AE", "Erdabstand: 37,64 AE", "L\u00E4nge: 311,9\u00B0",
+        "N\u00E4chstes Perihel: 14.9.2232"}},
+  };
+  auto hover = [&](QPoint pixel) {
+    QHelpEvent event(QEvent::ToolTip, pixel, form->PB1->mapToGlobal(pixel));
+    QApplication::sendEvent(form->PB1, &event);
+  };
+  for (const Tip& tip : tips) {
+    // The disc's corner pixels hit as well as its centre.
+    for (const QPoint offset : {QPoint(0, 0), QPoint(-3, -3), QPoint(2, 2)}) {
+      hover(tip.pixel + offset);
+      QString want = tip.lines.join(QLatin1Char('\n'));
+      want.replace(QLatin1Char(','), QLatin1StringView(wanted->separator));
+      QTRY_VERIFY(QToolTip::isVisible());
+      QCOMPARE(QToolTip::text(), want);
+    }
+  }
+  // Off the discs nothing shows, and the tips follow the picture on show: Halley unticked.
+  hover(QPoint(100, 100));
+  QTRY_VERIFY(!QToolTip::isVisible());
+  form->CL1->item(kHalley)->setCheckState(Qt::Unchecked);  // redraws, as a click on its tick would
+  QCOMPARE(form->PB1->Picture(), ComposedAfresh(*form).image);
+  hover(QPoint(768, 400));
+  QTRY_VERIFY(!QToolTip::isVisible());
+  QVERIFY(form->PB1->toolTip().isEmpty());  // the tips are the facts' own, not the box's
+}
+
 void ShippingTest::restOfTheInterfaceStaysGerman() {
   auto form = NewForm();
   QVERIFY(Show(*form));
@@ -324,6 +394,7 @@ void ShippingTest::restOfTheInterfaceStaysGerman() {
       {form->L27, QStringLiteral("Jahr")},
       {form->L28, QStringLiteral("Ma\u00DFstab")},
       {form->CheckBox1, QStringLiteral("Planetoiden-, Kuiper-G\u00FCrtel")},
+      {form->CheckBox2, QStringLiteral("Kepler-Bewegung")},
   };
   for (const auto& [control, text] : texts) {
     if (const auto* label = qobject_cast<const QLabel*>(control)) QCOMPARE(label->text(), text);

@@ -72,7 +72,7 @@ QPoint TickBoxCentre(const velmoran::CheckListBox& list, int row) {
 struct FormState {
   QString day, month, year, caption;
   int step = 0;
-  bool running = false, belts = false, visible = false;
+  bool running = false, belts = false, kepler = false, visible = false;
   double mapScale = 0.0;
   QList<Qt::CheckState> ticks;
   bool operator==(const FormState&) const = default;
@@ -81,7 +81,7 @@ struct FormState {
 FormState StateOf(const Tform1& form) {
   FormState state{form.E1->text(), form.E2->text(), form.E3->text(), form.Button2->text(),
                   form.UpDown1->value(), form.Timer1->isActive(), form.CheckBox1->isChecked(),
-                  form.isVisible(), MapScale, {}};
+                  form.CheckBox2->isChecked(), form.isVisible(), MapScale, {}};
   for (int i = 0; i < form.CL1->count(); ++i) state.ticks.append(form.CL1->item(i)->checkState());
   return state;
 }
@@ -114,6 +114,7 @@ class Form1Test : public QObject {
   void scaleButtons();
   void tickingDrawsTheOrbit_data();
   void tickingDrawsTheOrbit();
+  void keplerBoxMovesOnlyPlutoAndTheSmallBodies();
   void badFieldWhileRunningReportsOnce_data();
   void badFieldWhileRunningReportsOnce();
   void systemRepaintOpensNoBox();
@@ -211,6 +212,7 @@ void Form1Test::layout_data() {
   row("S3", {64, 572, 23, 22});
   row("L28", {96, 576, 53, 14}, QStringLiteral("Ma\u00DFstab"));
   row("CheckBox1", {16, 608, 200, 17}, QStringLiteral("Planetoiden-, Kuiper-G\u00FCrtel"));
+  row("CheckBox2", {16, 632, 200, 17}, QStringLiteral("Kepler-Bewegung"));
   row("liste", {40, 656, 121, 97});
 }
 
@@ -244,6 +246,7 @@ void Form1Test::looks() {
   QCOMPARE(form->L24->font().pixelSize(), 12);
   QCOMPARE(form->L24->palette().color(QPalette::WindowText), QColor(0, 0, 128));
   QCOMPARE(form->CheckBox1->font().pixelSize(), 11);
+  QCOMPARE(form->CheckBox2->font(), form->CheckBox1->font());
   QCOMPARE(form->L29->font().pixelSize(), 16);
 
   auto fill = [](const QWidget* w) { return w->autoFillBackground() ? w->palette().color(QPalette::Window) : QColor(); };
@@ -254,6 +257,7 @@ void Form1Test::looks() {
   QCOMPARE(form->CL1->palette().color(QPalette::Base), QColor(240, 240, 240));
   QCOMPARE(form->CL1->visualItemRect(form->CL1->item(0)).height(), 14);
   QVERIFY(!form->CheckBox1->isChecked());
+  QVERIFY(!form->CheckBox2->isChecked());
 
   QCOMPARE(form->UpDown1, form->Edit1);
   QCOMPARE(form->UpDown1->minimum(), -30);
@@ -311,7 +315,7 @@ void Form1Test::speedButtonPictures() {
 
 void Form1Test::escClosesTheWindow_data() {
   QTest::addColumn<QString>("control");
-  for (const char* name : {"E1", "E2", "E3", "UpDown1", "CL1", "Button1", "Button2", "CheckBox1"})
+  for (const char* name : {"E1", "E2", "E3", "UpDown1", "CL1", "Button1", "Button2", "CheckBox1", "CheckBox2"})
     QTest::newRow(name) << QString::fromLatin1(name);
 }
 
@@ -329,7 +333,7 @@ void Form1Test::escClosesTheWindow() {
 void Form1Test::enterChangesNothing_data() {
   QTest::addColumn<QString>("control");
   QTest::addColumn<int>("key");
-  for (const char* name : {"E1", "E2", "E3", "UpDown1", "CL1", "Button1", "Button2", "CheckBox1"}) {
+  for (const char* name : {"E1", "E2", "E3", "UpDown1", "CL1", "Button1", "Button2", "CheckBox1", "CheckBox2"}) {
     QTest::newRow(qPrintable(QStringLiteral("%1 Return").arg(QLatin1StringView(name))))
         << QString::fromLatin1(name) << int(Qt::Key_Return);
     QTest::newRow(qPrintable(QStringLiteral("%1 Enter").arg(QLatin1StringView(name))))
@@ -476,6 +480,46 @@ void Form1Test::tickingDrawsTheOrbit() {
   QCOMPARE(form->PB1->Picture(), ComposedAfresh(*form).image);
 }
 
+// 1 January 2025 at scale 60: Encke stands at (646, 436) by mean motion (the whole-map
+// table) and at (635, 446) by Kepler's equation (ν = 172.875°, 3.9358 AU, worked with
+// Python as in the map's tests); Erde stays at (413, 281) either way.
+void Form1Test::keplerBoxMovesOnlyPlutoAndTheSmallBodies() {
+  auto form = NewForm();
+  form->E1->setText(QStringLiteral("1"));
+  form->E2->setText(QStringLiteral("1"));
+  form->E3->setText(QStringLiteral("2025"));
+  constexpr int kErde = 2, kEncke = 15;
+  for (int row : {kErde, kEncke}) form->CL1->item(row)->setCheckState(Qt::Checked);
+  QVERIFY(Show(*form));
+  QVERIFY(!form->CheckBox2->isChecked());
+  const QImage mean = form->PB1->Picture();
+  QCOMPARE(mean, ComposedAfresh(*form).image);
+  const QRgb encke = velmoran::ToRgb(velmoran::OrbitColors[kEncke % 14]);
+  const QRgb erde = velmoran::ToRgb(velmoran::OrbitColors[kErde]);
+  auto disc = [](const QImage& image, QPoint centre, QRgb rgb) {
+    for (int y = centre.y() - 2; y <= centre.y() + 2; ++y)
+      for (int x = centre.x() - 2; x <= centre.x() + 2; ++x)
+        if (image.pixel(x, y) != rgb) return false;
+    return true;
+  };
+  QVERIFY(disc(mean, {646, 436}, encke));
+  QVERIFY(disc(mean, {413, 281}, erde));
+
+  QTest::mouseClick(form->CheckBox2, Qt::LeftButton);  // redraws at once
+  QVERIFY(form->CheckBox2->isChecked());
+  QVERIFY(form->CurrentMapInputs().keplerMotion);
+  const QImage kepler = form->PB1->Picture();
+  QCOMPARE(kepler, ComposedAfresh(*form).image);
+  QVERIFY(!disc(kepler, {646, 436}, encke));
+  QVERIFY(disc(kepler, {635, 446}, encke));
+  QVERIFY(disc(kepler, {413, 281}, erde));
+
+  QTest::mouseClick(form->CheckBox2, Qt::LeftButton);
+  QVERIFY(!form->CurrentMapInputs().keplerMotion);
+  QCOMPARE(form->PB1->Picture(), mean);
+  QCOMPARE(reports.count, 0);
+}
+
 void Form1Test::badFieldWhileRunningReportsOnce_data() {
   QTest::addColumn<QString>("day");
   QTest::addColumn<QString>("month");
@@ -548,7 +592,7 @@ void Form1Test::systemRepaintOpensNoBox() {
 
 void Form1Test::userClickThatFailsReportsOnce_data() {
   QTest::addColumn<QString>("control");
-  for (const char* name : {"Button1", "CheckBox1", "S1", "S2", "S3", "CL1 tick box", "CL1 name"})
+  for (const char* name : {"Button1", "CheckBox1", "CheckBox2", "S1", "S2", "S3", "CL1 tick box", "CL1 name"})
     QTest::newRow(name) << QString::fromLatin1(name);
 }
 
