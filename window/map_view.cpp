@@ -57,6 +57,16 @@ QPoint PanOffsetFor(QSize box, QPoint centre) {
   return {ClampPan(std::int64_t{centre.x()} - boxCentre.x()), ClampPan(std::int64_t{centre.y()} - boxCentre.y())};
 }
 
+QPoint PannedBy(QPoint panOffset, QPoint by) {
+  return {ClampPan(std::int64_t{panOffset.x()} + by.x()), ClampPan(std::int64_t{panOffset.y()} + by.y())};
+}
+
+QPoint PanBringingToCentre(QSize box, QPoint panOffset, QPoint point) {
+  const QPoint boxCentre = BoxCentre(box);
+  return {ClampPan(std::int64_t{panOffset.x()} + boxCentre.x() - point.x()),
+          ClampPan(std::int64_t{panOffset.y()} + boxCentre.y() - point.y())};
+}
+
 QPoint ZoomedCentre(QPoint pointer, QPoint centre, double oldScale, double newScale) {
   if (newScale == oldScale) return centre;
   return {ZoomedAxis(pointer.x(), centre.x(), newScale, oldScale), ZoomedAxis(pointer.y(), centre.y(), newScale, oldScale)};

@@ -41,6 +41,12 @@ QPoint ViewCentre(QSize box, QPoint panOffset);
 // ±kMaxPanPixels.
 QPoint PanOffsetFor(QSize box, QPoint centre);
 
+// The pan offset moved by a drag of by pixels, each axis kept within ±kMaxPanPixels.
+QPoint PannedBy(QPoint panOffset, QPoint by);
+// The pan offset that brings the map point now at point (pixels) onto the box's centre,
+// each axis kept within ±kMaxPanPixels.
+QPoint PanBringingToCentre(QSize box, QPoint panOffset, QPoint point);
+
 // The map's centre after the scale goes from oldScale to newScale (pixels per AU) with
 // the map point under the pointer (pixels) kept under it: per axis
 // c′ = u − Round((u − c) · s′ / s), halves to even. Equal scales leave c as it is.

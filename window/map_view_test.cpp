@@ -45,6 +45,7 @@ class MapViewTest : public QObject {
   void zoomKeepsTheMapPointUnderThePointer();
   void centreInTheBox_data();
   void centreInTheBox();
+  void dragAndBringToCentre();
   void wheelNotches_data();
   void wheelNotches();
   void markerAt_data();
@@ -150,6 +151,24 @@ void MapViewTest::centreInTheBox() {
   QCOMPARE(velmoran::PanOffsetFor(box, centre), panOffset);
   // Beyond the pan's range the offset stops at its limit.
   QCOMPARE(velmoran::PanOffsetFor(box, {INT_MAX, INT_MIN}), QPoint(1 << 29, -(1 << 29)));
+}
+
+void MapViewTest::dragAndBringToCentre() {
+  const QSize box(848, 679);
+  struct Case {
+    QPoint panOffset, by, expected;  // pixels
+  };
+  const Case drags[] = {
+      {{0, 0}, {5, -3}, {5, -3}},
+      {{5, -3}, {-5, 3}, {0, 0}},
+      {{(1 << 29) - 1, 0}, {10, 0}, {1 << 29, 0}},
+      {{0, -(1 << 29)}, {0, INT_MIN}, {0, -(1 << 29)}},
+  };
+  for (const Case& c : drags) QCOMPARE(velmoran::PannedBy(c.panOffset, c.by), c.expected);
+  // A marker at (500, 300) with the Sun panned to (434, 329): the map moves by (−76, 39).
+  QCOMPARE(velmoran::PanBringingToCentre(box, {10, -10}, {500, 300}), QPoint(-66, 29));
+  QCOMPARE(velmoran::PanBringingToCentre(box, {10, -10}, {424, 339}), QPoint(10, -10));
+  QCOMPARE(velmoran::PanBringingToCentre(box, {1 << 29, 0}, {-(1 << 30), 339}), QPoint(1 << 29, 0));
 }
 
 void MapViewTest::wheelNotches_data() {
