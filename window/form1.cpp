@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -155,9 +156,34 @@ void ReportFailure(Tform1& form, QObject* sender, const QString& message) {
   ReportError(&form, ApplicationTitle(), message);
 }
 
-// A field that already shows the text is left alone: it needs no repaint.
+// A field that already shows the text is left alone: it needs no repaint. A field that
+// is rewritten keeps its caret and its selection, clamped to the new text, so that
+// typing into it while the simulation runs goes where the user put it.
 void WriteField(QLineEdit& field, const QString& text) {
-  if (field.text() != text) field.setText(text);
+  if (field.text() == text) return;
+  const int length = int(text.size());
+  const int caret = std::min(field.cursorPosition(), length);
+  const int selectionStart = field.selectionStart();  // −1: nothing selected
+  const int selectionEnd = selectionStart < 0 ? -1 : std::min(field.selectionEnd(), length);
+  const bool caretAtSelectionStart = field.cursorPosition() == selectionStart;
+  field.setText(text);
+  const int start = std::min(selectionStart, length);
+  if (selectionStart < 0 || start == selectionEnd) {
+    field.setCursorPosition(caret);
+  } else if (caretAtSelectionStart) {
+    field.setSelection(selectionEnd, start - selectionEnd);  // selected backwards: the caret at its start
+  } else {
+    field.setSelection(start, selectionEnd - start);
+  }
+}
+
+// The date field that has the window's keyboard focus while its text is not (yet) an
+// integer: the user is typing into it, and a step waits rather than report it.
+bool DateFieldBeingTyped(const Tform1& form) {
+  const QWidget* focus = form.focusWidget();
+  for (const QLineEdit* field : {form.E1, form.E2, form.E3})
+    if (focus == field && !StrToInt(field->text())) return true;
+  return false;
 }
 
 // Today's date of the system clock, without leading zeros: day, month, year.
@@ -421,6 +447,9 @@ void Tform1::Button2Click(QObject*) {
 }
 
 void Tform1::Timer1Timer(QObject* sender) {
+  // Half typed ("-", or empty while retyping): the step is skipped, fields untouched and
+  // the simulation running; once the focus has left the field, bad text fails as ever.
+  if (DateFieldBeingTyped(*this)) return;
   // Fields read in this order, so the first bad one of year, month, day is named.
   const std::optional<std::int32_t> year = StrToInt(E3->text());
   if (!year) return ReportFailure(*this, sender, NotAnIntegerMessage(E3->text()));
