@@ -36,6 +36,7 @@
 #include "message_box.h"
 #include "orbital/orbital.h"
 #include "picture_file.h"
+#include "spin_box_style.h"
 
 namespace velmoran {
 
@@ -251,6 +252,7 @@ Tform1::Tform1(QWidget* parent) : QWidget(parent) {
   UpDown1->setRange(-kMaxDaysPerStep, kMaxDaysPerStep);
   UpDown1->setWrapping(false);
   UpDown1->setValue(1);
+  UpDown1->setStyle(new FullHeightSpinBoxStyle(UpDown1));
   Edit1 = UpDown1;
 
   Button1 = NewButton(P6, QStringLiteral("Darstellung"));

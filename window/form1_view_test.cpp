@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The map's view in the window on the offscreen platform: the wheel zooms about the
 // pointer, a drag pans, S2 resets, a double-click follows a body through the steps, and
-// the context menu's items (today, reset, copy, save and its failure).
+// the context menu's items (today, reset, copy, save and its failure). Then two mends of
+// the side bar: whole entries in the list, and the spin box's frame as high as the edits'.
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -122,6 +123,8 @@ class Form1ViewTest : public QObject {
   void saveItemWritesThePicture();
   void saveFailureIsReportedInGerman();
   void failedWriteLeavesTheOldFile();
+  void listShowsWholeEntries();
+  void spinBoxFrameIsAsHighAsTheEdits();
 };
 
 void Form1ViewTest::unpannedAtStartUp() {
@@ -474,6 +477,39 @@ void Form1ViewTest::failedWriteLeavesTheOldFile() {
   picture.fill(qRgb(1, 2, 3));
   QCOMPARE(velmoran::SavePicturePng(picture, path), QString());
   QCOMPARE(QImage(path, "PNG").convertToFormat(QImage::Format_RGB32), picture);
+}
+
+void Form1ViewTest::listShowsWholeEntries() {
+  auto form = NewFixedForm();
+  QVERIFY(form);
+  QCOMPARE(form->CL1->geometry(), QRect(8, 40, 193, 368));
+  // 368 pixels less a frame of 2 on each side: 26 entries of 14, none of the 27th.
+  QCOMPARE(form->CL1->viewport()->geometry().top(), 2);
+  QCOMPARE(form->CL1->viewport()->height(), 26 * 14);
+  QCOMPARE(form->CL1->visualItemRect(form->CL1->item(25)).bottom(), 26 * 14 - 1);
+  QCOMPARE(form->CL1->visualItemRect(form->CL1->item(26)).top(), 26 * 14);
+  // Scrolled by one entry, the view again ends on a whole entry.
+  form->CL1->scrollToItem(form->CL1->item(26), QAbstractItemView::PositionAtBottom);
+  QCOMPARE(form->CL1->visualItemRect(form->CL1->item(26)).bottom(), 26 * 14 - 1);
+  QCOMPARE(form->CL1->visualItemRect(form->CL1->item(1)).top(), 0);
+}
+
+void Form1ViewTest::spinBoxFrameIsAsHighAsTheEdits() {
+  auto form = NewFixedForm();
+  QVERIFY(form);
+  QCOMPARE(form->UpDown1->size(), QSize(73, 22));
+  QCOMPARE(form->E1->size(), QSize(57, 22));
+  const QImage spin = form->UpDown1->grab().toImage();
+  const QImage edit = form->E1->grab().toImage();
+  const QRgb panel = qRgb(240, 240, 240);
+  // The frames' top and bottom lines, away from the rounded corners: the same colour on
+  // the same rows, the box's first and last.
+  for (const int y : {0, 21}) {
+    for (const int x : {10, 30, 45}) {
+      QVERIFY2((spin.pixel(x, y) & 0xFFFFFF) != (panel & 0xFFFFFF), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+      QCOMPARE(spin.pixel(x, y), edit.pixel(x, y));
+    }
+  }
 }
 
 int main(int argc, char* argv[]) { return RunWindowTests<Form1ViewTest>(argc, argv, 1600, 1000); }
