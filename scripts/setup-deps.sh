@@ -7,7 +7,8 @@ packages=(
   g++ clang libclang-rt-dev cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool fonts-dejavu-core
+  libxcb1-dev qt6-translations-l10n
+  xvfb xauth xdotool openbox wmctrl fonts-dejavu-core
   desktop-file-utils dpkg-dev file
 )
 

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRegion>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -31,6 +32,7 @@
 
 #include "button_pictures.h"
 #include "canvas/conversions.h"
+#include "desktop_hints.h"
 #include "map/catalogue.h"
 #include "map_mouse.h"
 #include "message_box.h"
@@ -553,6 +555,11 @@ void Tform1::CentreFollowed(MapInputs& inputs, MapPicture& picture) {
 }
 
 // ---- Size
+
+void Tform1::showEvent(QShowEvent* event) {
+  AskWindowManagerForNoResize(*this);
+  QWidget::showEvent(event);
+}
 
 void Tform1::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);

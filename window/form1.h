@@ -21,6 +21,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QResizeEvent;
+class QShowEvent;
 class QSpinBox;
 class QTimer;
 class QToolButton;
@@ -101,6 +102,8 @@ class Tform1 : public QWidget {
   // Not maximised, minimised or full screen, the window keeps its size: a resize that a
   // window manager still lets the user make is undone.
   void resizeEvent(QResizeEvent* event) override;
+  // Before the window is first mapped: asks the window manager for no resizing.
+  void showEvent(QShowEvent* event) override;
 
  private:
   void ResetView();  // the map's centre back on the box's centre, following ended

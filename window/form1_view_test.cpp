@@ -25,6 +25,7 @@
 
 #include "map/picture.h"
 #include "testing/window_test_support.h"
+#include "window/desktop_hints.h"
 #include "window/form1.h"
 #include "window/map_view.h"
 #include "window/message_box.h"
@@ -125,6 +126,8 @@ class Form1ViewTest : public QObject {
   void failedWriteLeavesTheOldFile();
   void listShowsWholeEntries();
   void spinBoxFrameIsAsHighAsTheEdits();
+  void motifHintsWithoutResizing_data();
+  void motifHintsWithoutResizing();
 };
 
 void Form1ViewTest::unpannedAtStartUp() {
@@ -510,6 +513,36 @@ void Form1ViewTest::spinBoxFrameIsAsHighAsTheEdits() {
       QCOMPARE(spin.pixel(x, y), edit.pixel(x, y));
     }
   }
+}
+
+void Form1ViewTest::motifHintsWithoutResizing_data() {
+  QTest::addColumn<uint>("flags");
+  QTest::addColumn<uint>("functions");
+  QTest::addColumn<uint>("decorations");
+  QTest::addColumn<uint>("wishedFlags");
+  QTest::addColumn<uint>("wishedFunctions");
+  QTest::addColumn<uint>("wishedDecorations");
+  // Functions: 1 all-but, 2 resize, 4 move, 8 minimise, 16 maximise, 32 close.
+  // Decorations: 1 all-but, 2 border, 4 resize handles, 8 title, 16 menu, 32 minimise, 64 maximise.
+  QTest::newRow("as Qt writes them") << 3u << 0x3Eu << 0x7Eu << 3u << 0x3Cu << 0x7Au;
+  QTest::newRow("already without") << 3u << 0x3Cu << 0x7Au << 3u << 0x3Cu << 0x7Au;
+  QTest::newRow("all functions") << 3u << 0x01u << 0x7Eu << 3u << 0x03u << 0x7Au;
+  QTest::newRow("all but minimising") << 3u << 0x09u << 0x01u << 3u << 0x0Bu << 0x05u;
+  QTest::newRow("no functions given") << 2u << 0x00u << 0x7Eu << 3u << 0x03u << 0x7Au;
+  QTest::newRow("nothing given") << 0u << 0x00u << 0x00u << 1u << 0x03u << 0x00u;
+}
+
+void Form1ViewTest::motifHintsWithoutResizing() {
+  QFETCH(uint, flags);
+  QFETCH(uint, functions);
+  QFETCH(uint, decorations);
+  QFETCH(uint, wishedFlags);
+  QFETCH(uint, wishedFunctions);
+  QFETCH(uint, wishedDecorations);
+  const velmoran::MotifHints wish = velmoran::WithoutResizing({flags, functions, decorations});
+  QCOMPARE(wish.flags, wishedFlags);
+  QCOMPARE(wish.functions, wishedFunctions);
+  QCOMPARE(wish.decorations, wishedDecorations);
 }
 
 int main(int argc, char* argv[]) { return RunWindowTests<Form1ViewTest>(argc, argv, 1600, 1000); }
