@@ -30,6 +30,7 @@
 #include "window/map_view.h"
 #include "window/message_box.h"
 #include "window/picture_file.h"
+#include "window/qt_texts.h"
 
 using velmoran::MapScale;
 using velmoran::Tform1;
@@ -128,6 +129,7 @@ class Form1ViewTest : public QObject {
   void spinBoxFrameIsAsHighAsTheEdits();
   void motifHintsWithoutResizing_data();
   void motifHintsWithoutResizing();
+  void qtsOwnTextsInGerman();  // last: the translation stays installed
 };
 
 void Form1ViewTest::unpannedAtStartUp() {
@@ -543,6 +545,12 @@ void Form1ViewTest::motifHintsWithoutResizing() {
   QCOMPARE(wish.flags, wishedFlags);
   QCOMPARE(wish.functions, wishedFunctions);
   QCOMPARE(wish.decorations, wishedDecorations);
+}
+
+void Form1ViewTest::qtsOwnTextsInGerman() {
+  QVERIFY(velmoran::InstallGermanQtTexts(*QCoreApplication::instance()));
+  QCOMPARE(QCoreApplication::translate("QFileDialog", "Create New Folder"), QStringLiteral("Neuen Ordner erstellen"));
+  QCOMPARE(QCoreApplication::translate("QLineEdit", "&Undo"), QStringLiteral("&R\u00FCckg\u00E4ngig"));
 }
 
 int main(int argc, char* argv[]) { return RunWindowTests<Form1ViewTest>(argc, argv, 1600, 1000); }
