@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libxcb1-dev qt6-translations-l10n
-  xvfb xauth xdotool openbox wmctrl fonts-dejavu-core
+  xvfb xauth xdotool openbox wmctrl x11-utils fonts-dejavu-core
   desktop-file-utils dpkg-dev file
 )
 

@@ -160,24 +160,23 @@ void ReportFailure(Tform1& form, QObject* sender, const QString& message) {
 }
 
 // A field that already shows the text is left alone: it needs no repaint. A field that
-// is rewritten keeps its caret and its selection, clamped to the new text, so that
-// typing into it while the simulation runs goes where the user put it.
+// is rewritten keeps its caret and its selection, so that typing into it while the
+// simulation runs goes where the user put it: each end keeps its place, clamped to the
+// new text, and one that was at the end of the text stays at its end (a whole selection
+// stays whole).
 void WriteField(QLineEdit& field, const QString& text) {
   if (field.text() == text) return;
-  const int length = int(text.size());
-  const int caret = std::min(field.cursorPosition(), length);
-  const int selectionStart = field.selectionStart();  // −1: nothing selected
-  const int selectionEnd = selectionStart < 0 ? -1 : std::min(field.selectionEnd(), length);
-  const bool caretAtSelectionStart = field.cursorPosition() == selectionStart;
+  const int oldLength = int(field.text().size()), newLength = int(text.size());
+  const auto kept = [&](int position) { return position >= oldLength ? newLength : std::min(position, newLength); };
+  const int caret = kept(field.cursorPosition());
+  const bool selected = field.hasSelectedText();
+  const int start = kept(field.selectionStart());
+  const int end = kept(field.selectionEnd());
+  const bool caretAtStart = field.cursorPosition() == field.selectionStart();
   field.setText(text);
-  const int start = std::min(selectionStart, length);
-  if (selectionStart < 0 || start == selectionEnd) {
-    field.setCursorPosition(caret);
-  } else if (caretAtSelectionStart) {
-    field.setSelection(selectionEnd, start - selectionEnd);  // selected backwards: the caret at its start
-  } else {
-    field.setSelection(start, selectionEnd - start);
-  }
+  if (!selected || start == end) field.setCursorPosition(caret);
+  else if (caretAtStart) field.setSelection(end, start - end);  // selected backwards: the caret at its start
+  else field.setSelection(start, end - start);
 }
 
 // The date field that has the window's keyboard focus while its text is not (yet) an

@@ -84,12 +84,18 @@ void Form1TypingTest::rewrittenFieldKeepsCaretAndSelection_data() {
   QTest::newRow("caret at the start") << "19" << -1 << 0 << "20" << 0 << -1 << 0;
   QTest::newRow("caret in the middle") << "19" << -1 << 1 << "20" << 1 << -1 << 0;
   QTest::newRow("caret at the end") << "19" << -1 << 2 << "20" << 2 << -1 << 0;
-  QTest::newRow("longer text, caret kept") << "9" << -1 << 1 << "10" << 1 << -1 << 0;
-  QTest::newRow("shorter text, caret clamped") << "31" << -1 << 2 << "1" << 1 << -1 << 0;
+  QTest::newRow("longer text, caret at the start") << "9" << -1 << 0 << "10" << 0 << -1 << 0;
+  QTest::newRow("longer text, caret in the middle") << "99" << -1 << 1 << "100" << 1 << -1 << 0;
+  QTest::newRow("longer text, caret at the end stays there") << "9" << -1 << 1 << "10" << 2 << -1 << 0;
+  QTest::newRow("shorter text, caret clamped") << "31" << -1 << 1 << "1" << 1 << -1 << 0;
+  QTest::newRow("shorter text, caret at the end") << "31" << -1 << 2 << "1" << 1 << -1 << 0;
   QTest::newRow("all selected") << "19" << 0 << 2 << "20" << 2 << 0 << 2;
   QTest::newRow("all selected backwards") << "19" << 2 << -2 << "20" << 0 << 0 << 2;
+  QTest::newRow("longer text, all selected stays whole") << "9" << 0 << 1 << "10" << 2 << 0 << 2;
+  QTest::newRow("longer text, backwards") << "9" << 1 << -1 << "10" << 0 << 0 << 2;
   QTest::newRow("first digit selected") << "19" << 0 << 1 << "20" << 1 << 0 << 1;
-  QTest::newRow("selection clamped") << "31" << 0 << 2 << "1" << 1 << 0 << 1;
+  QTest::newRow("longer text, first digit selected") << "99" << 0 << 1 << "100" << 1 << 0 << 1;
+  QTest::newRow("shorter text, whole selection") << "31" << 0 << 2 << "1" << 1 << 0 << 1;
   QTest::newRow("selection beyond the new text") << "31" << 1 << 1 << "1" << 1 << -1 << 0;
 }
 
