@@ -5,7 +5,9 @@
 // testing/window_desktop_test.sh runs it; under QT_SCALE_FACTOR=2 the pointer's device
 // pixels must land on the right logical pixels of the map.
 #include <QApplication>
+#include <QDate>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -113,6 +115,7 @@ class DesktopTest : public QObject {
   void wheelZoomsAboutThePointer();
   void dragMovesTheMapWithThePointer();
   void doubleClickFollowsABody();
+  void rightClickOpensTheMenuAndEscClosesOnlyIt();
   void typingKeepsCaretAndSelectionWhileRunning();
   void halfTypedDateWaitsThenFailsOnceWhenLeft();
   void maximiseGivesTheMapTheRoom();
@@ -211,6 +214,29 @@ void DesktopTest::doubleClickFollowsABody() {
   QCOMPARE(MarkerCentre(ComposedAfresh(form), kMars), std::optional<QPoint>(kBoxCentre));
   QCOMPARE(form.PB1->Picture(), ComposedAfresh(form).image);
   QCOMPARE(reportCount, 0);
+}
+
+void DesktopTest::rightClickOpensTheMenuAndEscClosesOnlyIt() {
+  Tform1& form = *form_;
+  QVERIFY(PointAt(*form.PB1, {300, 200}));
+  QVERIFY(Xdotool({QStringLiteral("click"), QStringLiteral("3")}));
+  QTRY_VERIFY(form.PM1->isVisible());
+  QVERIFY(Key(QStringLiteral("Escape")));
+  QTRY_VERIFY(!form.PM1->isVisible());
+  QTest::qWait(100);
+  QVERIFY(form.isVisible());  // the window's Esc closes the window only when no menu is open
+  QCOMPARE(PanOf(form), QPoint(0, 0));
+  // Chosen with the pointer, "Heute" writes today's date.
+  form.E1->setText(QStringLiteral("1"));
+  QVERIFY(PointAt(*form.PB1, {310, 210}));
+  QVERIFY(Xdotool({QStringLiteral("click"), QStringLiteral("3")}));
+  QTRY_VERIFY(form.PM1->isVisible());
+  const QRect today = form.PM1->actionGeometry(form.M6);
+  QVERIFY(PointAt(*form.PM1, today.center()));
+  QVERIFY(Xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+  QTRY_VERIFY(!form.PM1->isVisible());
+  QTRY_COMPARE(form.E3->text(), QString::number(QDate::currentDate().year()));
+  QCOMPARE(form.PB1->Picture(), ComposedAfresh(form).image);
 }
 
 void DesktopTest::typingKeepsCaretAndSelectionWhileRunning() {
