@@ -1,4 +1,5 @@
-#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Run with bash (the test runs it as "bash window_desktop_test.sh ...").
 # The window's tests on a real desktop: a virtual X display with a window manager
 # (openbox), the window driven through the X server as a user drives it (xdotool,
 # wmctrl). Skipped (exit 77) where Xvfb is not installed.
