@@ -141,7 +141,7 @@ void Form1ViewTest::unpannedAtStartUp() {
 }
 
 void Form1ViewTest::wheelZoomsAboutThePointer_data() {
-  QTest::addColumn<int>("s1Presses");       // before the wheel
+  QTest::addColumn<int>("s1Presses");       // before the wheel; negative: S3 presses
   QTest::addColumn<QPoint>("pointer");      // pixels of PB1
   QTest::addColumn<QList<int>>("turns");    // eighths of a degree, one event each
   QTest::addColumn<double>("scale");        // pixels per AU afterwards, exact
@@ -161,6 +161,8 @@ void Form1ViewTest::wheelZoomsAboutThePointer_data() {
   QTest::newRow("to the cap, half to even down") << 6 << QPoint(436, 339) << QList<int>{120} << 500.0 << QPoint(0, 0);
   QTest::newRow("to the cap, half to even up") << 6 << QPoint(460, 339) << QList<int>{120} << 500.0 << QPoint(-2, 0);
   QTest::newRow("at the cap nothing moves") << 7 << QPoint(100, 100) << QList<int>{120} << 500.0 << QPoint(0, 0);
+  QTest::newRow("at the floor nothing moves") << -20 << QPoint(700, 600) << QList<int>{-120} << 60.0 / 1024
+                                              << QPoint(0, 0);
 }
 
 void Form1ViewTest::wheelZoomsAboutThePointer() {
@@ -173,6 +175,7 @@ void Form1ViewTest::wheelZoomsAboutThePointer() {
   QVERIFY(form);
   form->CL1->item(2)->setCheckState(Qt::Checked);  // Erde
   PressS1(*form, s1Presses);
+  for (int i = 0; i > s1Presses; --i) form->S3->click();
   for (int turn : turns) Wheel(*form, pointer, turn);
   QVERIFY2(MapScale == scale, qPrintable(QString::number(MapScale, 'g', 17)));
   QCOMPARE(PanOf(*form), panOffset);
