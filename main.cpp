@@ -2,6 +2,7 @@
 
 #include "command_line.h"
 #include "window/form1.h"
+#include "window/qt_texts.h"
 
 int main(int argc, char* argv[]) {
   // --help, --version and usage errors end here, before any display is opened.
@@ -10,6 +11,7 @@ int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(velmoran::ApplicationTitle());
   QApplication::setApplicationDisplayName(velmoran::ApplicationTitle());
+  velmoran::InstallGermanQtTexts(application);
 
   velmoran::Tform1 window;
   velmoran::form1 = &window;

@@ -55,6 +55,12 @@ void DrawBelts(Canvas& canvas, const MapFrame& frame) {
   canvas.SetPenStyle(PenStyle::Solid);
 }
 
+// The box's centre moved by the pan offset, kept within the canvas's coordinate range
+// so that every sum of the drawing stays an int.
+int PannedCentre(int boxCentre, int offset) {
+  return int(std::clamp<std::int64_t>(std::int64_t{boxCentre} + offset, -orbital::kPixelLimit, orbital::kPixelLimit));
+}
+
 void DrawScaleBar(Canvas& canvas, const ScaleBar& bar) {
   canvas.SetPenColor(kWhite);
   canvas.MoveTo(kScaleBarLeft, kScaleBarRow);
@@ -95,16 +101,18 @@ MapPicture ComposeMap(const MapInputs& in, OrbitCache& cache) {
   const int width = std::max(in.width, 0), height = std::max(in.height, 0);
   // The background box covers every pixel, so an earlier picture's buffer will do.
   Canvas canvas(cache.TakePictureBuffer(width, height), width, height);
-  const MapFrame frame{width / 2, height / 2, in.mapScale};
+  const int boxCx = width / 2, boxCy = height / 2;
+  const MapFrame frame{PannedCentre(boxCx, in.panOffset.x()), PannedCentre(boxCy, in.panOffset.y()), in.mapScale};
 
   static const QString kFontName = QStringLiteral("Verdana");
   canvas.SetFontColor(kWhite);
   canvas.SetFontName(kFontName);
   canvas.SetFontSize(kFontPoints);
 
-  // The starting black pen outlines the background; the box covers odd sizes too.
+  // The starting black pen outlines the background; the box covers odd sizes too, and
+  // stands on the paint box's centre, so a panned map is still covered.
   canvas.SetBrushColor(kBlack);
-  canvas.Rectangle(-1, -1, 2 * frame.cx + 1, 2 * frame.cy + 1);
+  canvas.Rectangle(-1, -1, 2 * boxCx + 1, 2 * boxCy + 1);
 
   if (in.belts) DrawBelts(canvas, frame);
 

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -36,6 +37,7 @@ struct MapInputs {
   QList<ChecklistItem> items;    // CL1's entries in list order
   QStringList catalogue;         // BodyCatalogue's lines
   double mapScale = 60.0;        // pixels per astronomical unit
+  QPoint panOffset;              // pixels from the paint box's centre to the Sun's; (0, 0) unless panned
   QString decimalSeparator = QStringLiteral(".");  // of the user's locale, for the scale text
   bool keplerMotion = false;     // Pluto and the small bodies by Kepler's equation, not mean motion
 };

@@ -8,7 +8,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   g++-aarch64-linux-gnu qemu-user googletest
-  xvfb xauth xdotool fonts-dejavu-core
+  libxcb1-dev qt6-translations-l10n
+  xvfb xauth xdotool openbox wmctrl x11-utils fonts-dejavu-core
   desktop-file-utils dpkg-dev file
   lintian appstream man-db
 )

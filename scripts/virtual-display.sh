@@ -1,15 +1,17 @@
 # Shared by the scripts that run the program on a virtual X display; source it.
 
-# Starts Xvfb on a free display, its files in a new folder $work. Sets xvfb_pid, DISPLAY,
-# QT_QPA_PLATFORM and XDG_RUNTIME_DIR; returns 1 if Xvfb does not come up. On exit the
-# program (program_pid, when the caller sets it) and Xvfb are stopped and the folder goes.
+# Starts Xvfb on a free display, its files in a new folder $work; the screen is $1 pixels
+# (WIDTHxHEIGHT, 1600x1000 unless given). Sets xvfb_pid, DISPLAY, QT_QPA_PLATFORM and
+# XDG_RUNTIME_DIR; returns 1 if Xvfb does not come up. On exit the program (program_pid,
+# when the caller sets it) and Xvfb are stopped and the folder goes.
 start_virtual_display() {
+  local screen=${1:-1600x1000}
   work=$(mktemp -d)
   xvfb_pid=
   program_pid=${program_pid:-}
   trap stop_virtual_display EXIT
   # Xvfb picks a free display number itself and writes it to fd 3 once it accepts clients.
-  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 300); do
     [ -s "$work/display" ] && break

@@ -2,8 +2,10 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDate>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -14,11 +16,14 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRegion>
+#include <QResizeEvent>
+#include <QShowEvent>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -28,9 +33,13 @@
 #include "button_pictures.h"
 #include "facts_tooltip.h"
 #include "canvas/conversions.h"
+#include "desktop_hints.h"
 #include "map/catalogue.h"
+#include "map_mouse.h"
 #include "message_box.h"
 #include "orbital/orbital.h"
+#include "picture_file.h"
+#include "spin_box_style.h"
 
 namespace velmoran {
 
@@ -45,10 +54,7 @@ constexpr int kSideBarWidth = 209;     // pixels
 constexpr int kListItemHeight = 14;    // pixels, CL1 and liste
 constexpr int kSimulationInterval = 10;  // milliseconds between steps
 constexpr int kMaxDaysPerStep = 30;
-
-constexpr double kDefaultMapScale = 60.0;       // pixels per astronomical unit
-constexpr double kMaxMapScale = 500.0;          // pixels per astronomical unit
-constexpr double kMinMapScale = 60.0 / 1024.0;  // twenty reductions from the default
+constexpr int kFollowAttempts = 3;       // pictures composed at most to centre a followed body
 
 const QColor kWhite(255, 255, 255);
 const QColor kBlack(0, 0, 0);
@@ -154,9 +160,41 @@ void ReportFailure(Tform1& form, QObject* sender, const QString& message) {
   ReportError(&form, ApplicationTitle(), message);
 }
 
-// A field that already shows the text is left alone: it needs no repaint.
+// A field that already shows the text is left alone: it needs no repaint. A field that
+// is rewritten keeps its caret and its selection, so that typing into it while the
+// simulation runs goes where the user put it: each end keeps its place, clamped to the
+// new text, and one that was at the end of the text stays at its end (a whole selection
+// stays whole).
 void WriteField(QLineEdit& field, const QString& text) {
-  if (field.text() != text) field.setText(text);
+  if (field.text() == text) return;
+  const int oldLength = int(field.text().size()), newLength = int(text.size());
+  const auto kept = [&](int position) { return position >= oldLength ? newLength : std::min(position, newLength); };
+  const int caret = kept(field.cursorPosition());
+  const bool selected = field.hasSelectedText();
+  const int start = kept(field.selectionStart());
+  const int end = kept(field.selectionEnd());
+  const bool caretAtStart = field.cursorPosition() == field.selectionStart();
+  field.setText(text);
+  if (!selected || start == end) field.setCursorPosition(caret);
+  else if (caretAtStart) field.setSelection(end, start - end);  // selected backwards: the caret at its start
+  else field.setSelection(start, end - start);
+}
+
+// The date field that has the window's keyboard focus while its text is not (yet) an
+// integer: the user is typing into it, and a step waits rather than report it.
+bool DateFieldBeingTyped(const Tform1& form) {
+  const QWidget* focus = form.focusWidget();
+  for (const QLineEdit* field : {form.E1, form.E2, form.E3})
+    if (focus == field && !StrToInt(field->text())) return true;
+  return false;
+}
+
+// Today's date of the system clock, without leading zeros: day, month, year.
+void WriteToday(Tform1& form) {
+  const QDate today = QDate::currentDate();
+  form.E1->setText(QString::number(today.day()));
+  form.E2->setText(QString::number(today.month()));
+  form.E3->setText(QString::number(today.year()));
 }
 
 // One day on or back, wrapping at the ends of int instead of overflowing.
@@ -170,7 +208,7 @@ int PreviousDay(int day) { return day == INT_MIN ? INT_MAX : day - 1; }
 Tform1::Tform1(QWidget* parent) : QWidget(parent) {
   setWindowTitle(ApplicationTitle());
   setFont(VerdanaFont(12));
-  setFixedSize(kClientSize);
+  resize(kClientSize);
   move(kScreenPosition);
 
   P2 = NewPanel(this, kWhite);
@@ -216,6 +254,7 @@ Tform1::Tform1(QWidget* parent) : QWidget(parent) {
   UpDown1->setRange(-kMaxDaysPerStep, kMaxDaysPerStep);
   UpDown1->setWrapping(false);
   UpDown1->setValue(1);
+  UpDown1->setStyle(new FullHeightSpinBoxStyle(UpDown1));
   Edit1 = UpDown1;
 
   Button1 = NewButton(P6, QStringLiteral("Darstellung"));
@@ -242,6 +281,14 @@ Tform1::Tform1(QWidget* parent) : QWidget(parent) {
   M1 = MM1->addAction(QStringLiteral("Ende"));
   M5 = MM1->addAction(QStringLiteral("M"));
   Timer1 = new QTimer(this);
+
+  PM1 = new QMenu(PB1);
+  M6 = PM1->addAction(QStringLiteral("Heute"));
+  M7 = PM1->addAction(QStringLiteral("Ansicht zur\u00FCcksetzen"));
+  PM1->addSeparator();
+  M8 = PM1->addAction(QStringLiteral("Bild kopieren"));
+  M9 = PM1->addAction(QStringLiteral("Bild speichern \u2026"));
+  mapMouse_ = new MapMouse(PB1);
 
   // Every component: name, place on P6 and German name for assistive technology. A label
   // is named by its text, the delta by what it stands for; the spin box answers to UpDown1.
@@ -275,6 +322,11 @@ Tform1::Tform1(QWidget* parent) : QWidget(parent) {
       {M1,        "M1",         std::nullopt,             {}},
       {M5,        "M5",         std::nullopt,             {}},
       {Timer1,    "Timer1",     std::nullopt,             {}},
+      {PM1,       "PM1",        std::nullopt,             QStringLiteral("Kartenmen\u00FC")},
+      {M6,        "M6",         std::nullopt,             {}},
+      {M7,        "M7",         std::nullopt,             {}},
+      {M8,        "M8",         std::nullopt,             {}},
+      {M9,        "M9",         std::nullopt,             {}},
   };
   for (const ComponentRow& row : components) {
     row.component->setObjectName(QLatin1StringView(row.objectName));
@@ -322,6 +374,14 @@ Tform1::Tform1(QWidget* parent) : QWidget(parent) {
   connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
   connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(Timer1); });
   connect(M1, &QAction::triggered, this, [this] { S7C(M1); });
+  connect(mapMouse_, &MapMouse::wheelTurned, this, &Tform1::PB1Wheel);
+  connect(mapMouse_, &MapMouse::dragged, this, &Tform1::PB1Drag);
+  connect(mapMouse_, &MapMouse::doubleClicked, this, &Tform1::PB1DblClick);
+  connect(mapMouse_, &MapMouse::menuRequested, PM1, [this](QPoint globalAt) { PM1->popup(globalAt); });
+  connect(M6, &QAction::triggered, this, [this] { M6Click(M6); });
+  connect(M7, &QAction::triggered, this, [this] { S8C(S2); });
+  connect(M8, &QAction::triggered, this, [this] { M8Click(M8); });
+  connect(M9, &QAction::triggered, this, [this] { M9Click(M9); });
 
   FormCreate(this);
 }
@@ -341,10 +401,7 @@ void Tform1::FormCreate(QObject*) {
     item->setCheckState(Qt::Unchecked);
     CL1->addItem(item);
   }
-  const QDate today = QDate::currentDate();
-  E1->setText(QString::number(today.day()));
-  E2->setText(QString::number(today.month()));
-  E3->setText(QString::number(today.year()));
+  WriteToday(*this);
   MapScale = kDefaultMapScale;
 }
 
@@ -366,28 +423,32 @@ MapInputs Tform1::CurrentMapInputs() const {
   inputs.mapScale = MapScale;
   inputs.decimalSeparator = QLocale().decimalPoint();
   inputs.keplerMotion = CheckBox2->isChecked();
+  inputs.panOffset = panOffset_;
   return inputs;
 }
 
 void Tform1::PB1Paint(QObject* sender) {
-  const MapInputs inputs = CurrentMapInputs();
+  MapInputs inputs = CurrentMapInputs();
   MapPicture picture = ComposeMap(inputs, orbitCache_);
   if (!picture.ok()) {
     ReportFailure(*this, sender, picture.error);
     return;
   }
+  if (followed_) CentreFollowed(inputs, picture);
+  shownMarkers_ = picture.markers;
   factsToolTip_->SetShown({std::move(picture.markers), inputs.items, inputs.catalogue, picture.jd,
                            inputs.decimalSeparator});
   PB1->CopyPicture(std::move(picture.image));
 }
 
 void Tform1::S8C(QObject* sender) {
-  const long double root2 = std::sqrt(2.0L);
-  if (sender == S1) MapScale = double(MapScale * root2);
-  if (sender == S3) MapScale = double(MapScale / root2);
-  if (sender == S2) MapScale = kDefaultMapScale;
-  if (MapScale > kMaxMapScale) MapScale = kMaxMapScale;
-  if (MapScale < kMinMapScale) MapScale = kMinMapScale;  // keeps the scale bar's count in range
+  if (sender == S1) MapScale = EnlargedMapScale(MapScale);
+  if (sender == S3) MapScale = ReducedMapScale(MapScale);
+  if (sender == S2) {
+    MapScale = kDefaultMapScale;
+    ResetView();
+  }
+  MapScale = LimitedMapScale(MapScale);
   PB1Paint(sender);
 }
 
@@ -401,6 +462,9 @@ void Tform1::Button2Click(QObject*) {
 }
 
 void Tform1::Timer1Timer(QObject* sender) {
+  // Half typed ("-", or empty while retyping): the step is skipped, fields untouched and
+  // the simulation running; once the focus has left the field, bad text fails as ever.
+  if (DateFieldBeingTyped(*this)) return;
   // Fields read in this order, so the first bad one of year, month, day is named.
   const std::optional<std::int32_t> year = StrToInt(E3->text());
   if (!year) return ReportFailure(*this, sender, NotAnIntegerMessage(E3->text()));
@@ -427,16 +491,96 @@ void Tform1::Timer1Timer(QObject* sender) {
   PB1Paint(sender);
 }
 
-void Tform1::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::WindowStateChange) {
-    if (windowState() & Qt::WindowMaximized) {
-      setMinimumSize(0, 0);
-      setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    } else if (!(windowState() & (Qt::WindowMinimized | Qt::WindowFullScreen))) {
-      setFixedSize(kClientSize);
-    }
+// ---- The mouse on the map and its menu
+
+// Redraws for the mouse on the map go as PB1's own: a date field that holds no number
+// keeps the last picture, as a repaint does, and opens no box in the middle of a drag.
+void Tform1::PB1Wheel(QPoint at, int notches) {
+  const QSize box = PB1->size();
+  // While following, the zoom holds the followed body where it stands.
+  std::optional<QPoint> pivot;
+  if (followed_) pivot = FollowedCentre(shownMarkers_, *followed_);
+  if (!pivot) pivot = followed_ ? BoxCentre(box) : at;
+  for (int i = 0; i != notches; i += notches > 0 ? 1 : -1) {
+    const double scale = LimitedMapScale(notches > 0 ? EnlargedMapScale(MapScale) : ReducedMapScale(MapScale));
+    if (scale == MapScale) break;  // at the cap or the floor nothing moves
+    panOffset_ = PanOffsetFor(box, ZoomedCentre(*pivot, ViewCentre(box, panOffset_), MapScale, scale));
+    MapScale = scale;
   }
-  QWidget::changeEvent(event);
+  PB1Paint(PB1);
+}
+
+void Tform1::PB1Drag(QPoint by) {
+  followed_.reset();
+  panOffset_ = PannedBy(panOffset_, by);
+  PB1Paint(PB1);
+}
+
+void Tform1::PB1DblClick(QPoint at) {
+  const std::optional<std::size_t> hit = MarkerAt(shownMarkers_, at);
+  if (!hit) {
+    followed_.reset();
+    return;
+  }
+  followed_ = FollowedMarkerOf(shownMarkers_, *hit);
+  PB1Paint(PB1);
+}
+
+void Tform1::M6Click(QObject* sender) {
+  WriteToday(*this);
+  PB1Paint(sender);
+}
+
+void Tform1::M8Click(QObject*) {
+  if (!PB1->Picture().isNull()) QGuiApplication::clipboard()->setImage(PB1->Picture());
+}
+
+void Tform1::M9Click(QObject*) {
+  const QImage picture = PB1->Picture();  // the one on show when the item was chosen
+  if (picture.isNull()) return;
+  const QString path = AskPicturePath(this, ProposedPictureName(E1->text(), E2->text(), E3->text()));
+  if (path.isEmpty()) return;
+  const QString failure = SavePicturePng(picture, path);
+  if (!failure.isEmpty()) ReportError(this, ApplicationTitle(), failure);
+}
+
+void Tform1::ResetView() {
+  panOffset_ = {};
+  followed_.reset();
+}
+
+void Tform1::CentreFollowed(MapInputs& inputs, MapPicture& picture) {
+  const QSize box(inputs.width, inputs.height);
+  for (int attempt = 0; attempt < kFollowAttempts; ++attempt) {
+    const std::optional<QPoint> at = FollowedCentre(picture.markers, *followed_);
+    if (!at) {  // no longer ticked
+      followed_.reset();
+      return;
+    }
+    const QPoint panOffset = PanBringingToCentre(box, panOffset_, *at);
+    if (panOffset == panOffset_) return;
+    panOffset_ = panOffset;
+    inputs.panOffset = panOffset;
+    picture = ComposeMap(inputs, orbitCache_);
+  }
+}
+
+// ---- Size
+
+void Tform1::showEvent(QShowEvent* event) {
+  AskWindowManagerForNoResize(*this);
+  QWidget::showEvent(event);
+}
+
+void Tform1::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
+  if (event->size() == kClientSize) return;
+  // Queued, so that a window state that changes together with the size is known first.
+  QMetaObject::invokeMethod(this, [this] {
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) && size() != kClientSize)
+      resize(kClientSize);
+  }, Qt::QueuedConnection);
 }
 
 }  // namespace velmoran

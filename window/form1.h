@@ -3,11 +3,15 @@
 #pragma once
 
 #include <QListWidget>
+#include <QPoint>
 #include <QString>
 #include <QWidget>
+#include <optional>
+#include <vector>
 
 #include "map/orbit_cache.h"
 #include "map/picture.h"
+#include "map_view.h"
 #include "widgets.h"
 
 class QAction;
@@ -16,6 +20,8 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QResizeEvent;
+class QShowEvent;
 class QSpinBox;
 class QTimer;
 class QToolButton;
@@ -23,6 +29,7 @@ class QToolButton;
 namespace velmoran {
 
 class FactsToolTip;
+class MapMouse;
 
 // The window's caption and the application's title.
 inline QString ApplicationTitle() { return QStringLiteral("Velmoran"); }
@@ -67,6 +74,11 @@ class Tform1 : public QWidget {
   QListWidget* liste = nullptr;    // never shown: holds the catalogue's lines
   QSpinBox* Edit1 = nullptr;    // days per step, as shown; the same control as UpDown1
   QSpinBox* UpDown1 = nullptr;  // days per step, −30 to 30, no wrap
+  QMenu* PM1 = nullptr;     // the map's context menu, opened by a right click on it
+  QAction* M6 = nullptr;    // "Heute": today's date in the fields
+  QAction* M7 = nullptr;    // "Ansicht zurücksetzen": as S2
+  QAction* M8 = nullptr;    // "Bild kopieren": the picture to the clipboard
+  QAction* M9 = nullptr;    // "Bild speichern …": the picture as a PNG file
 
   void S7C(QObject* sender);           // closes the window
   void FormCreate(QObject* sender);    // timer off, bodies listed, today's date, scale 60
@@ -75,18 +87,38 @@ class Tform1 : public QWidget {
   void Button2Click(QObject* sender);  // starts or stops the simulation
   void Timer1Timer(QObject* sender);   // one simulation step: the date moves, the map redraws
 
+  // The mouse on the map (pixels of PB1) and the map's context menu.
+  void PB1Wheel(QPoint at, int notches);  // a notch away zooms as S1, toward as S3, about the pointer
+  void PB1Drag(QPoint by);                // the map moves with the pointer; following ends
+  void PB1DblClick(QPoint at);            // follows the body whose marker is there, or stops
+  void M6Click(QObject* sender);          // today's date into the fields, and a redraw
+  void M8Click(QObject* sender);          // the picture on show to the clipboard
+  void M9Click(QObject* sender);          // the picture on show saved as a PNG file
+
   // What PB1Paint composes the map from, read afresh from the controls: the date texts,
-  // the ticks, the catalogue, MapScale and the decimal separator of the user's locale.
+  // the ticks, the catalogue, MapScale, the decimal separator of the user's locale and
+  // the view's pan offset.
   MapInputs CurrentMapInputs() const;
 
  protected:
-  // Fixed size unless maximised: the user cannot drag the border, but a maximised
-  // window gives the map all the room left of the side bar.
-  void changeEvent(QEvent* event) override;
+  // Not maximised, minimised or full screen, the window keeps its size: a resize that a
+  // window manager still lets the user make is undone.
+  void resizeEvent(QResizeEvent* event) override;
+  // Before the window is first mapped: asks the window manager for no resizing.
+  void showEvent(QShowEvent* event) override;
 
  private:
+  void ResetView();  // the map's centre back on the box's centre, following ended
+  // While following, the picture composed again until the followed marker stands on
+  // the box's centre (its offset from the Sun moves by a pixel at most with the centre).
+  void CentreFollowed(MapInputs& inputs, MapPicture& picture);
+
   OrbitCache orbitCache_;  // the orbits of the last pictures, for the next ones
   FactsToolTip* factsToolTip_ = nullptr;  // the facts under the pointer, from the picture on show
+  MapMouse* mapMouse_ = nullptr;
+  QPoint panOffset_;                         // pixels from PB1's centre to the Sun's
+  std::optional<FollowedMarker> followed_;   // the body the view keeps in the middle
+  std::vector<DrawnMarker> shownMarkers_;    // the markers of the picture on show
 };
 
 // The one window of the program.

@@ -270,9 +270,13 @@ void Form1Test::looks() {
   QCOMPARE(form->M5->text(), QStringLiteral("M"));
   QVERIFY(form->M5->shortcuts().contains(QKeySequence(Qt::Key_Return)));
   QVERIFY(!form->MM1->isVisible());
-  // Not resizable by dragging: the limits hold the size.
-  QCOMPARE(form->minimumSize(), QSize(1057, 679));
-  QCOMPARE(form->maximumSize(), QSize(1057, 679));
+  // Not resizable by dragging: no equal size limits (window managers would offer no
+  // maximising), but a resize while not maximised is undone.
+  QVERIFY(form->minimumSize() != form->maximumSize());
+  QCOMPARE(form->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+  form->resize(1200, 800);
+  QTRY_COMPARE(form->size(), QSize(1057, 679));
+  QTRY_COMPARE(form->PB1->size(), QSize(848, 679));
 }
 
 void Form1Test::speedButtonPictures() {
@@ -674,8 +678,7 @@ void Form1Test::maximisedWindowWidensTheMap() {
 
   form->showNormal();
   QTRY_COMPARE(form->size(), QSize(1057, 679));
-  QCOMPARE(form->minimumSize(), QSize(1057, 679));
-  QCOMPARE(form->maximumSize(), QSize(1057, 679));
+  QVERIFY(form->minimumSize() != form->maximumSize());
   QTRY_COMPARE(form->PB1->size(), QSize(848, 679));
 }
 

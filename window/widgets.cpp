@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QRegion>
+#include <algorithm>
 #include <utility>
 
 namespace velmoran {
@@ -35,6 +36,10 @@ void PaintBox::paintEvent(QPaintEvent*) {
 // ---- CheckListBox
 
 CheckListBox::CheckListBox(QWidget* parent) : QListWidget(parent) {
+  // A frame of two pixels on each side, as the list's height of whole entries counts
+  // it: where the style draws a thinner one, the entries start that much further in.
+  const int margin = std::max(0, kFramePixels - frameWidth());
+  setViewportMargins(margin, margin, margin, margin);
   connect(this, &QListWidget::itemChanged, this, [this] {
     if (!releasing_) emit userClicked();
   });

@@ -44,6 +44,8 @@ class CheckListBox : public QListWidget {
   Q_OBJECT
 
  public:
+  static constexpr int kFramePixels = 2;  // on each side, around the entries
+
   explicit CheckListBox(QWidget* parent = nullptr);
 
  signals:
