@@ -517,7 +517,7 @@ void Tform1::PB1Drag(QPoint by) {
 }
 
 void Tform1::PB1DblClick(QPoint at) {
-  const std::optional<std::size_t> hit = MarkerAt(shownMarkers_, at);
+  const std::optional<std::size_t> hit = GrippedMarkerAt(shownMarkers_, at);
   if (!hit) {
     followed_.reset();
     return;

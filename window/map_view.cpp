@@ -81,7 +81,7 @@ int TakeWheelNotches(int& remainderEighths, int angleDeltaEighths) {
   return int(notches);
 }
 
-std::optional<std::size_t> MarkerAt(const std::vector<DrawnMarker>& markers, QPoint at) {
+std::optional<std::size_t> GrippedMarkerAt(const std::vector<DrawnMarker>& markers, QPoint at) {
   for (std::size_t i = markers.size(); i-- > 0;)
     if (Holds(markers[i].placement, at)) return i;
   return std::nullopt;

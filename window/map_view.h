@@ -62,7 +62,7 @@ int TakeWheelNotches(int& remainderEighths, int angleDeltaEighths);
 
 // The topmost marker (the last drawn) whose disc, widened by kMarkerGripPixels on each
 // side, holds the point (pixels); its index in markers, or nullopt.
-std::optional<std::size_t> MarkerAt(const std::vector<DrawnMarker>& markers, QPoint at);
+std::optional<std::size_t> GrippedMarkerAt(const std::vector<DrawnMarker>& markers, QPoint at);
 
 // A marker as it is found again in the next picture: the entry of the check list it
 // belongs to and which of that entry's markers it is, in drawing order.

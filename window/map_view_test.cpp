@@ -221,9 +221,9 @@ void MapViewTest::markerAt() {
   QFETCH(QPoint, at);
   QFETCH(int, expected);
   const Markers markers = {Marker(2, MarkerKind::Planet, {100, 100}), Marker(9, MarkerKind::SmallBody, {108, 100})};
-  const std::optional<std::size_t> found = velmoran::MarkerAt(markers, at);
+  const std::optional<std::size_t> found = velmoran::GrippedMarkerAt(markers, at);
   QCOMPARE(found ? int(*found) : -1, expected);
-  QVERIFY(!velmoran::MarkerAt({}, at));
+  QVERIFY(!velmoran::GrippedMarkerAt({}, at));
 }
 
 void MapViewTest::followedMarkerIsFoundAgain() {
