@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Global operator new and delete that count the allocations and hand the
 // memory to malloc and free.
 #include "alloc_counter.h"

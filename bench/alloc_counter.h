@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Counts the calls of the global operator new in the benchmark program, so
 // that each benchmark can show how many allocations one iteration makes.
 // The replacement operators live in alloc_counter.cpp, the one translation

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cost of one map picture against the floor that no picture can beat: an image of
 // the same size filled black and copied once.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The orbital routines on the hot path of the map: one picture every 10 ms
 // calls RollDate up to 30 times and, per drawn body, JulianDay and
 // HeliocentricLongitude. Each benchmark reports its allocations per

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the window benchmark (Release, build/release) and runs it. Without a display it
 # runs on a virtual X display that it starts and stops itself. VELMORAN_BUILD_DIR names
 # another build folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program in its real window on an X display, driven as a user drives it: all 32
 // bodies and the belts ticked, 30 days a step, the simulation running for 10 seconds.
 // Prints the steps per second, the CPU use in percent of one core, the time from the

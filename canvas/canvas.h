@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small drawing surface on a 32-bit RGB image with the pixel rules the map relies on:
 // bounding boxes exclude their right and bottom edges, LineTo leaves out its end
 // pixel, a clear brush draws no fill and no text background, a fresh canvas has a

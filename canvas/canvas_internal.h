@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pixel helpers shared by the rasteriser and the label text; not part of the canvas's interface.
 #pragma once
 

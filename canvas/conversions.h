@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Number conversions of the map: text to integer, text to double independent of the
 // locale, and the general number format.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Label text: Qt renders each font and text once to a coverage mask, and TextOut only
 // blends the mask's ink onto the picture.
 #include "canvas/canvas.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rasteriser: boxes, ellipses and lines written straight into the image's scan
 // lines, clipped to the image before any pixel is stepped.
 #include "canvas/canvas.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: arbitrary bytes as the three date texts, the ticks, the belt and
 // Kepler boxes, the map size and the scale, fed into the picture function; the facts
 // tool tip of every marker it drew.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in body catalogue: 32 entries of six text lines each.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The map's geometry: a body's ellipse, where the Sun stands on the picture, the radius
 // of an orbit in a direction and the screen point of a direction and radius.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Body markers: where a ticked body stands on the map's date, the disc drawn there and
 // the label beside it. Placement is a pure function of plain values; drawing only
 // replays a placement on the canvas.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What one map picture keeps for the next, held by their owner (the window, a benchmark,
 // the fuzzer) and handed to each new picture: the orbits of the last pictures, and the
 // buffers of the last two pictures. An orbit's polygon depends on its ellipse and the

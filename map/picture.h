@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The orbit map as a function of plain values and of the orbit cache its caller owns:
 // it reads the date texts, the ticks, the catalogue and the scale, and returns the
 // composed picture or the conversion error.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Calendar dates as three integers: Julian Days, one-day steps and the date of a Julian Day.
 #include "orbital/calendar.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Kepler's equation and heliocentric longitudes of the major planets.
 #include "orbital/longitude.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Orbital computation: calendar dates, planet mean elements, Kepler's equation,
 // heliocentric longitudes and the periodic corrections of the giant planets;
 // the shared constants and the rounding rule. Pure arithmetic, no state, no allocation.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Periodic longitude corrections of the four giant planets.
 #include "orbital/perturbations.h"
 

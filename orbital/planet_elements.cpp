@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mean orbital elements of the eight major planets, linear in time.
 #include "orbital/planet_elements.h"
 

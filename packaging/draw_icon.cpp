@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws Velmoran's icon as a PNG of the given size: the same picture as velmoran.svg.
 #include <QGuiApplication>
 #include <QImage>

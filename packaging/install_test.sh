@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a temporary folder and checks the freedesktop files; builds the
 # Debian package, unpacks it into a scratch root (dpkg -x) and checks it there as Debian
 # would: lintian, the AppStream validator, the manual page, the installed program's version.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every source file of the project names its licence in its first lines: C++ sources and
 # headers, shell scripts, CMake files and Python scripts. Prints those that do not.
 #

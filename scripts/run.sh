@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the program (Release, build/release) and starts it. Without a display it runs on
 # a virtual X display instead: a screenshot of the window is saved shortly after start-up
 # (build/velmoran-screenshot.png), and Esc ends the program.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds and runs every test: once plainly, once under AddressSanitizer and
 # UndefinedBehaviorSanitizer, each in its own build folder; the Qt-free core once
 # more for arm64 under qemu.

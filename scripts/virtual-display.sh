@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the scripts that run the program on a virtual X display; source it.
 
 # Starts Xvfb on a free display, its files in a new folder $work; the screen is $1 pixels

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves a picture of any X window, given by its id, as a PNG and prints its size and
 // the colours of the pixels asked for, so that a shell script can check a real window.
 //

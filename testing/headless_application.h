@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Labels are rendered through Qt's font system, which needs an application object.
 // Tests, benchmarks and the fuzzer that compose pictures without a window start one here.
 #pragma once

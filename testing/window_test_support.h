@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared by the window tests: a new window as the program's one window, showing it, the
 // map composed apart from it, and the main() that runs the tests on the offscreen platform.
 #pragma once

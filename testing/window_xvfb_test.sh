@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program in a real window on a virtual X display: its picture after start-up (client
 # size, side bar colour, the Sun at the map's centre on black), then Esc must end it with
 # status 0. Skipped (exit 77) where Xvfb is not installed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pictures of the three speed buttons, as XPM: "None" is the transparent colour.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: the orbit map on the left, the side bar of controls on the right,
 // and the handlers that start up, draw, step the simulation and change the scale.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window as people meet it: German names and hints for assistive technology, use by
 // keyboard alone, a sharp map whatever the screen's pixel ratio, and the user's locale.
 // CTest runs this program under several environments (locale, scale factor); each test

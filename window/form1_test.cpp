@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window on the offscreen platform: start-up, layout, keys, the map's wiring,
 // the simulation step, the scale buttons, the error reports and maximising.
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The error report of the window: a message box with a caption, the message and an
 // error icon. The reporter can be replaced (tests put a counting double in its place).
 #pragma once

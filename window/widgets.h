@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The map's paint box and the check list of bodies: the two widgets of the window that
 // behave differently from Qt's own.
 #pragma once
