@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: arbitrary bytes as the three date texts, the ticks, the belt and
-// Kepler boxes, the map size and the scale, fed into the picture function; the facts
-// tool tip of every marker it drew.
+// Kepler boxes, the map size, the scale and a pan of the view, fed into the picture
+// function; the facts tool tip of every marker it drew.
+#include <QPoint>
 #include <QString>
 #include <cmath>
 #include <cstdint>
@@ -57,6 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   in.yearText = fields.value(0);
   in.monthText = fields.value(1);
   in.dayText = fields.value(2);
+  // Two more lines, when there are, move the view: any whole numbers, the extremes too.
+  in.panOffset = QPoint(fields.value(3).toInt(), fields.value(4).toInt());
   if (in.decimalSeparator.isEmpty()) in.decimalSeparator = QStringLiteral(".");
 
   // The cache lives from input to input, as the window's does; the second picture of the

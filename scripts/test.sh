@@ -43,6 +43,8 @@ if command -v clang++ >/dev/null 2>&1; then
   printf "${header}"'\x00\x00\x00\x00\x00\x40\x7f\x40''-9932\n0\n0' > build/fuzz/corpus/seed-scale-500
   # All ticked, Pluto and the small bodies by Kepler's equation (bit 1 of the boxes' byte), scale 10.
   printf '\xff\xff\xff\xff\x03\x50\x03\xa7\x02''\x00\x00\x00\x00\x00\x00\x24\x40''1986\n3\n1' > build/fuzz/corpus/seed-kepler-10
+  # The same view moved 300 pixels left and as far down as an int goes.
+  printf "${header}"'\x00\x00\x00\x00\x00\x00\x4e\x40''2025\n1\n1\n-300\n2147483647' > build/fuzz/corpus/seed-panned
   # -timeout=1 fails the run on any single input slower than one second.
   ASAN_OPTIONS=abort_on_error=1 \
   LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0 \
