@@ -436,7 +436,6 @@ void Tform1::PB1Paint(QObject* sender) {
     return;
   }
   if (followed_) CentreFollowed(inputs, picture);
-  shownMarkers_ = picture.markers;
   factsToolTip_->SetShown({std::move(picture.markers), inputs.items, inputs.catalogue, picture.jd,
                            inputs.decimalSeparator});
   PB1->CopyPicture(std::move(picture.image));
@@ -500,7 +499,7 @@ void Tform1::PB1Wheel(QPoint at, int notches) {
   const QSize box = PB1->size();
   // While following, the zoom holds the followed body where it stands.
   std::optional<QPoint> pivot;
-  if (followed_) pivot = FollowedCentre(shownMarkers_, *followed_);
+  if (followed_) pivot = FollowedCentre(factsToolTip_->Shown().markers, *followed_);
   if (!pivot) pivot = followed_ ? BoxCentre(box) : at;
   for (int i = 0; i != notches; i += notches > 0 ? 1 : -1) {
     const double scale = LimitedMapScale(notches > 0 ? EnlargedMapScale(MapScale) : ReducedMapScale(MapScale));
@@ -518,12 +517,12 @@ void Tform1::PB1Drag(QPoint by) {
 }
 
 void Tform1::PB1DblClick(QPoint at) {
-  const std::optional<std::size_t> hit = GrippedMarkerAt(shownMarkers_, at);
+  const std::optional<std::size_t> hit = GrippedMarkerAt(factsToolTip_->Shown().markers, at);
   if (!hit) {
     followed_.reset();
     return;
   }
-  followed_ = FollowedMarkerOf(shownMarkers_, *hit);
+  followed_ = FollowedMarkerOf(factsToolTip_->Shown().markers, *hit);
   PB1Paint(PB1);
 }
 

@@ -115,11 +115,12 @@ class Tform1 : public QWidget {
   void CentreFollowed(MapInputs& inputs, MapPicture& picture);
 
   OrbitCache orbitCache_;  // the orbits of the last pictures, for the next ones
-  FactsToolTip* factsToolTip_ = nullptr;  // the facts under the pointer, from the picture on show
+  // The facts under the pointer, and the markers of the picture on show that following
+  // looks for too.
+  FactsToolTip* factsToolTip_ = nullptr;
   MapMouse* mapMouse_ = nullptr;
   QPoint panOffset_;                         // pixels from PB1's centre to the Sun's
   std::optional<FollowedMarker> followed_;   // the body the view keeps in the middle
-  std::vector<DrawnMarker> shownMarkers_;    // the markers of the picture on show
 };
 
 // The one window of the program.
