@@ -15,77 +15,25 @@
 #include "map/picture.h"
 #include "orbital/constants.h"
 #include "orbital/orbital.h"
+#include "map_test_support.h"
 #include "testing/headless_application.h"
 
 namespace velmoran {
 namespace {
 
-constexpr int kWidth = 848;  // the window's paint box, pixels
-constexpr int kHeight = 679;
+using namespace map_test;
+
 constexpr double kDistanceTolerance = 1e-9;   // AU
 constexpr double kLongitudeTolerance = 1e-9;  // degrees
-
-struct Date {
-  int year;
-  int month;
-  int day;
-};
-
-double DayOf(Date date) { return orbital::JulianDay(date.year, date.month, date.day); }
-
-QStringList EntryOf(const char* name) {
-  const qsizetype k = IndexOf(BodyCatalogue(), QString::fromUtf8(name));
-  EXPECT_GE(k, 0) << name;
-  return BodyCatalogue().mid(k, kLinesPerBody);
-}
-
-BodyOrbit OrbitOf(const QStringList& entry) { return ReadBodyOrbit(entry, 0).value_or(BodyOrbit{}); }
-
-MapFrame FrameAt(double mapScale) { return MapFrame{kWidth / 2, kHeight / 2, mapScale}; }
 
 // The body's one marker by Kepler's equation.
 std::optional<MarkerPlacement> Kepler(const QStringList& entry, double mapScale, double jd) {
   const BodyOrbit orbit = OrbitOf(entry);
   const MapFrame frame = FrameAt(mapScale);
   const BodyMarkers placed =
-      PlaceMarkers(entry[0], orbit, frame, jd, OrbitEndPixels(OrbitPolygon(orbit, frame)), Motion::Kepler);
+      PlaceMarkers(entry[0], orbit, frame, jd, EndsOf(orbit, frame), Motion::Kepler);
   if (placed.count != 1) return std::nullopt;
   return placed.markers[0];
-}
-
-// Entry 0 is a spare, never ticked, so the body is entry 1 and blue.
-const QStringList kSpare = {"Leer", "0", "1", "0", "0", "0"};
-constexpr Color kBodyColor = OrbitColors[1];
-
-MapInputs OneBody(const QStringList& entry, double mapScale, Date date, bool kepler) {
-  MapInputs in;
-  in.width = kWidth;
-  in.height = kHeight;
-  in.yearText = QString::number(date.year);
-  in.monthText = QString::number(date.month);
-  in.dayText = QString::number(date.day);
-  in.catalogue = kSpare + entry;
-  in.items = {{kSpare[0], false}, {entry[0], true}};
-  in.mapScale = mapScale;
-  in.keplerMotion = kepler;
-  return in;
-}
-
-MapPicture Compose(const MapInputs& in) {
-  OrbitCache cache;
-  return ComposeMap(in, cache);
-}
-
-bool HasColor(const QImage& image, int x, int y, Color color) {
-  return image.rect().contains(x, y) && image.pixel(x, y) == ToRgb(color);
-}
-
-// Every pixel of the square from (x1, y1) to (x2, y2), inclusive, has the colour.
-bool Filled(const QImage& image, int x1, int y1, int x2, int y2, Color color) {
-  for (int y = y1; y <= y2; ++y)
-    for (int x = x1; x <= x2; ++x)
-      if (!HasColor(image, x, y, color)) return false;
-  return true;
 }
 
 // Worked independently with Python's doubles, at MapScale 60 with the Sun at (424, 339):
@@ -262,7 +210,7 @@ TEST(KeplerPlacement, LeavesThePlanetsAlone) {
   for (const char* body : {"Merkur", "Venus", "Erde", "Mars", "Jupiter", "Saturn", "Uranus", "Neptun"}) {
     const BodyOrbit orbit = OrbitOf(EntryOf(body));
     const MapFrame frame = FrameAt(60);
-    const OrbitEnds ends = OrbitEndPixels(OrbitPolygon(orbit, frame));
+    const OrbitEnds ends = EndsOf(orbit, frame);
     const double jd = DayOf({2025, 1, 1});
     const BodyMarkers mean = PlaceMarkers(QString::fromUtf8(body), orbit, frame, jd, ends, Motion::MeanAnomaly);
     const BodyMarkers kepler = PlaceMarkers(QString::fromUtf8(body), orbit, frame, jd, ends, Motion::Kepler);

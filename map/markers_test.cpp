@@ -14,27 +14,14 @@
 #include "testing/headless_application.h"
 #include "map/orbit_cache.h"
 #include "map/picture.h"
+#include "map_test_support.h"
 
 namespace velmoran {
 namespace {
 
-struct Date {
-  int year;
-  int month;
-  int day;
-};
+using namespace map_test;
 
-constexpr int kWidth = 848;   // the window's paint box, pixels
-constexpr int kHeight = 679;
-constexpr int kCx = kWidth / 2;
-constexpr int kCy = kHeight / 2;
 constexpr Date kNewYear2025{2025, 1, 1};
-
-QStringList EntryOf(const char* name) {
-  const qsizetype k = IndexOf(BodyCatalogue(), QString::fromUtf8(name));
-  EXPECT_GE(k, 0) << name;
-  return BodyCatalogue().mid(k, 6);
-}
 
 // The same ellipse under a small-body name with period 0: its orbit and nothing else.
 QStringList OrbitOnly(QStringList entry) {
@@ -43,43 +30,6 @@ QStringList OrbitOnly(QStringList entry) {
   return entry;
 }
 
-// Entry 0 is a spare, never ticked, so the body drawn as entry 1 is blue: apart from
-// the white labels, the white scale bar and the Sun's white rim.
-const QStringList kSpare = {"Leer", "0", "1", "0", "0", "0"};
-constexpr Color kBodyColor = OrbitColors[1];
-
-MapInputs OneBody(const QStringList& entry, double mapScale, Date date) {
-  MapInputs in;
-  in.width = kWidth;
-  in.height = kHeight;
-  in.yearText = QString::number(date.year);
-  in.monthText = QString::number(date.month);
-  in.dayText = QString::number(date.day);
-  in.catalogue = kSpare + entry;
-  in.items = {{kSpare[0], false}, {entry[0], true}};
-  in.mapScale = mapScale;
-  return in;
-}
-
-BodyOrbit OrbitOf(const QStringList& entry) {
-  const std::optional<BodyOrbit> orbit = ReadBodyOrbit(entry, 0);
-  EXPECT_TRUE(orbit.has_value());
-  return orbit.value_or(BodyOrbit{});
-}
-
-MapFrame FrameAt(double mapScale) { return MapFrame{kCx, kCy, mapScale}; }
-
-// The end pixels of the orbit as the picture draws it.
-OrbitEnds EndsOf(const BodyOrbit& orbit, const MapFrame& frame) { return OrbitEndPixels(OrbitPolygon(orbit, frame)); }
-
-// A picture composed with a cache of its own.
-MapPicture Compose(const MapInputs& in) {
-  OrbitCache cache;
-  return ComposeMap(in, cache);
-}
-
-double DayOf(Date date) { return orbital::JulianDay(date.year, date.month, date.day); }
-
 // The date `days` days after `date`, stepped as the simulation steps it.
 Date DaysAfter(Date date, int days) {
   for (int k = 0; k < days; ++k) {
@@ -87,18 +37,6 @@ Date DaysAfter(Date date, int days) {
     orbital::RollDate(date.day, date.month, date.year);
   }
   return date;
-}
-
-bool HasColor(const QImage& image, int x, int y, Color color) {
-  return image.rect().contains(x, y) && image.pixel(x, y) == ToRgb(color);
-}
-
-// Every pixel of the square from (x1, y1) to (x2, y2), inclusive, has the colour.
-bool Filled(const QImage& image, int x1, int y1, int x2, int y2, Color color) {
-  for (int y = y1; y <= y2; ++y)
-    for (int x = x1; x <= x2; ++x)
-      if (!HasColor(image, x, y, color)) return false;
-  return true;
 }
 
 int Chebyshev(QPoint a, QPoint b) { return std::max(std::abs(a.x() - b.x()), std::abs(a.y() - b.y())); }

@@ -8,11 +8,14 @@
 #include <cstdlib>
 
 #include "map/catalogue.h"
+#include "map_test_support.h"
 #include "map/orbit_cache.h"
 #include "map/picture.h"
 
 namespace velmoran {
 namespace {
+
+using map_test::Compose;
 
 constexpr QRgb kBlackPixel = ToRgb(0x000000);
 constexpr QRgb kYellowPixel = ToRgb(0x00FFFF);
@@ -30,11 +33,6 @@ MapInputs MapWith(int width, int height, const QStringList& ticked, bool belts) 
   in.catalogue = BodyCatalogue();
   for (const QString& name : CatalogueWalk(in.catalogue)) in.items.push_back({name, ticked.contains(name)});
   return in;
-}
-
-MapPicture Compose(const MapInputs& in) {
-  OrbitCache cache;
-  return ComposeMap(in, cache);
 }
 
 // Bodies whose orbits, markers and labels stay more than 60 pixels inside an 848 × 679

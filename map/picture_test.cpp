@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "map/catalogue.h"
+#include "map_test_support.h"
 #include "map/geometry.h"
 #include "map/orbit_cache.h"
 
 namespace velmoran {
 namespace {
+
+using map_test::Compose;
 
 constexpr QRgb kBlackPixel = ToRgb(0x000000);
 constexpr QRgb kWhitePixel = ToRgb(0xFFFFFF);
@@ -55,12 +58,6 @@ MapInputs FixtureMap(const std::vector<FixtureBody>& bodies, double mapScale) {
     in.items.push_back({body.name, true});
   }
   return in;
-}
-
-// A picture composed with a cache of its own, as the first picture of a window is.
-MapPicture Compose(const MapInputs& in) {
-  OrbitCache cache;
-  return ComposeMap(in, cache);
 }
 
 QRgb PixelAt(const QImage& image, int x, int y) { return image.rect().contains(x, y) ? image.pixel(x, y) : 0; }
