@@ -1,6 +1,20 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the scripts that run the program on a virtual X display; source it.
 
+# Ends the script with 77 (skipped) where Xvfb is not installed, and fails where one of
+# the named tools that a test drives the display with is missing.
+#   require_virtual_display [TOOL ...]
+require_virtual_display() {
+  if ! command -v Xvfb >/dev/null 2>&1; then
+    echo "Xvfb is not installed: skipped"
+    exit 77
+  fi
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "$tool is not installed"; exit 1; }
+  done
+}
+
 # Starts Xvfb on a free display, its files in a new folder $work; the screen is $1 pixels
 # (WIDTHxHEIGHT, 1600x1000 unless given). Sets xvfb_pid, DISPLAY, QT_QPA_PLATFORM and
 # XDG_RUNTIME_DIR; returns 1 if Xvfb does not come up. On exit the program (program_pid,

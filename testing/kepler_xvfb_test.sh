@@ -13,13 +13,8 @@ program=$1
 grabber=$2
 prefix=${3:-$PWD/velmoran-kepler}
 
-if ! command -v Xvfb >/dev/null 2>&1; then
-  echo "Xvfb is not installed: skipped"
-  exit 77
-fi
-command -v xdotool >/dev/null 2>&1 || { echo "xdotool is not installed"; exit 1; }
-
 . "$(dirname "$0")/../scripts/virtual-display.sh"
+require_virtual_display xdotool
 start_virtual_display
 
 "$program" &

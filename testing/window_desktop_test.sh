@@ -11,15 +11,8 @@ tests=$1
 screen=${2:-1600x1000}
 shift $(( $# < 2 ? $# : 2 ))
 
-if ! command -v Xvfb >/dev/null 2>&1; then
-  echo "Xvfb is not installed: skipped"
-  exit 77
-fi
-for tool in openbox wmctrl xdotool xprop; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "$tool is not installed"; exit 1; }
-done
-
 . "$(dirname "$0")/../scripts/virtual-display.sh"
+require_virtual_display openbox wmctrl xdotool xprop
 start_virtual_display "$screen"
 
 # The window manager runs for the whole test and is stopped with the display.
