@@ -33,10 +33,11 @@ enum class BrushStyle { Solid, Clear };
 
 class Canvas;
 
-// The pixels a solid pen sets along a polyline on one size of image, recorded once so
-// that later pictures of that size set them again without stepping the lines. Only the
-// canvas reads or writes what it holds.
-class PolylinePixels {
+// The pixels a pen sets along a polyline, or around an ellipse with a clear brush, on
+// one size of image, recorded once so that later pictures of that size set them again
+// without stepping the lines or working out the rows. Only the canvas reads or writes
+// what it holds.
+class PenPixels {
  public:
   std::size_t PixelCount() const { return offsets_.size(); }
   std::size_t MemoryBytes() const { return offsets_.capacity() * sizeof(std::uint32_t); }
@@ -46,7 +47,9 @@ class PolylinePixels {
   int width_ = 0;           // of the image they were recorded for, pixels
   int height_ = 0;          // pixels
   qsizetype rowPitch_ = 0;  // pixels from one row to the next
-  QPoint end_;              // the polyline's last point, clamped as MoveTo keeps it
+  bool outline_ = false;    // an ellipse's outline, which leaves the current point alone
+  PenStyle outlineStyle_ = PenStyle::Solid;  // the pen an outline was recorded with
+  QPoint end_;              // a polyline's last point, clamped as MoveTo keeps it
   std::vector<std::uint32_t> offsets_;  // y · rowPitch + x of every pixel set, in memory order
 };
 
@@ -82,12 +85,18 @@ class Canvas {
   // alone. False, with out emptied, when points is empty, when the lines step more
   // than maxPixels pixels (a pixel met twice counts twice) or when the image has 2^32
   // pixels or more.
-  bool RecordPolyline(std::span<const QPoint> points, std::size_t maxPixels, PolylinePixels& out) const;
-  // Sets pixels recorded for an image of this size in the pen colour, as a solid pen
-  // draws them (the pen's style is not looked at), and leaves the current point at
-  // the polyline's last point. False, with nothing drawn, when they were recorded for
-  // another size.
-  bool SetPolylinePixels(const PolylinePixels& pixels);
+  bool RecordPolyline(std::span<const QPoint> points, std::size_t maxPixels, PenPixels& out) const;
+  // Records the pixels that Ellipse(x1, y1, x2, y2) sets with the current pen's style
+  // and a clear brush; the image is left alone. False, with out emptied, when they are
+  // more than maxPixels or when the image has 2^32 pixels or more.
+  bool RecordEllipseOutline(int x1, int y1, int x2, int y2, std::size_t maxPixels, PenPixels& out) const;
+  // Sets pixels recorded for an image of this size in the pen colour. A polyline's are
+  // set as a solid pen draws them (the pen's style is not looked at) and leave the
+  // current point at the polyline's last point; an outline's are set only while the pen
+  // has the style they were recorded with and the brush is clear, and leave the current
+  // point alone. False, with nothing drawn, when they were recorded for another size or
+  // the outline's pen and brush do not hold.
+  bool SetPenPixels(const PenPixels& pixels);
   void TextOut(int x, int y, const QString& text);  // top-left corner of the text at (x, y)
 
   int Width() const;

@@ -559,10 +559,10 @@ TEST(CanvasPolyline, RecordedPixelsAreThoseOfTheLines) {
       for (const QPoint p : points) drawn.LineTo(p.x(), p.y());
       drawn.SetPenColor(kBlue);  // from the last point on
       drawn.LineTo(after.x(), after.y());
-      PolylinePixels recorded;
+      PenPixels recorded;
       ASSERT_TRUE(set.RecordPolyline(points, std::size_t{1} << 20, recorded)) << row.name << ", " << n;
       ASSERT_EQ(set.Image(), Canvas(row.width, row.height).Image()) << row.name << ": recording drew";
-      ASSERT_TRUE(set.SetPolylinePixels(recorded)) << row.name << ", " << n;
+      ASSERT_TRUE(set.SetPenPixels(recorded)) << row.name << ", " << n;
       set.SetPenColor(kBlue);
       set.LineTo(after.x(), after.y());
       ASSERT_EQ(set.Image(), drawn.Image()) << row.name << ", polyline " << n << " of " << count << " points";
@@ -573,7 +573,7 @@ TEST(CanvasPolyline, RecordedPixelsAreThoseOfTheLines) {
 TEST(CanvasPolyline, RefusesOtherSizesAndTooManyPixels) {
   const std::vector<QPoint> line{{0, 1}, {10, 1}};  // ten pixels
   Canvas canvas(12, 3);
-  PolylinePixels recorded;
+  PenPixels recorded;
   EXPECT_FALSE(canvas.RecordPolyline(line, 9, recorded)) << "one pixel over the limit";
   EXPECT_TRUE(recorded.PixelCount() == 0);
   EXPECT_FALSE(canvas.RecordPolyline({}, 100, recorded)) << "no points";
@@ -588,13 +588,94 @@ TEST(CanvasPolyline, RefusesOtherSizesAndTooManyPixels) {
   for (const Row& row : others) {
     Canvas other(row.width, row.height);
     other.MoveTo(0, 0);
-    EXPECT_FALSE(other.SetPolylinePixels(recorded)) << row.name;
+    EXPECT_FALSE(other.SetPenPixels(recorded)) << row.name;
     other.LineTo(1, 0);  // still from (0, 0)
     Canvas expected(row.width, row.height);
     expected.MoveTo(0, 0);
     expected.LineTo(1, 0);
     EXPECT_EQ(other.Image(), expected.Image()) << row.name;
   }
+}
+
+// The outline drawn by Ellipse with a clear brush, and the same outline recorded and set
+// again, for both pens, on a canvas with a blue background and a current point at (1, 1).
+TEST(CanvasEllipseOutline, RecordedPixelsAreThoseOfTheOutline) {
+  struct Row {
+    const char* name;
+    int width, height;
+    Box box;
+  };
+  std::vector<Row> rows = {
+      {"asteroid belt at 60 px/AU", 848, 679, {424 - 204, 339 - 204, 424 + 205, 339 + 205}},
+      {"circle cut by all four edges", 848, 679, {424 - 400, 339 - 400, 424 + 401, 339 + 401}},
+      {"Kuiper belt around the whole map", 848, 679, {424 - 3000, 339 - 3000, 424 + 3001, 339 + 3001}},
+      {"Kuiper belt, edge through the map", 848, 679, {-23876 - 25000, 339 - 25000, -23876 + 25001, 339 + 25001}},
+      {"flat ellipse across 2^31 pixels", 12, 10, {-kFar, 4, kFar, 6}},
+      {"corners swapped", 30, 20, {25, 18, 3, 1}},
+      {"no width", 30, 20, {5, 1, 5, 9}},
+      {"no pixels", 0, 0, {-3, -3, 4, 4}},
+  };
+  for (int x1 = -3; x1 <= 6; x1 += 3)
+    for (int x2 = x1 + 1; x2 <= 14; x2 += 2)
+      for (int y1 = -3; y1 <= 5; y1 += 4)
+        for (int y2 = y1 + 1; y2 <= 13; y2 += 3) rows.push_back({"small box", 12, 10, {x1, y1, x2, y2}});
+  for (const Row& row : rows) {
+    for (const PenStyle style : {PenStyle::Solid, PenStyle::Dot}) {
+      SCOPED_TRACE(testing::Message() << row.name << " (" << row.box.x1 << ", " << row.box.y1 << ", " << row.box.x2
+                                      << ", " << row.box.y2 << "), dotted " << (style == PenStyle::Dot));
+      const auto prepared = [&] {
+        Canvas canvas(row.width, row.height);
+        canvas.SetBrushColor(kBlue);
+        canvas.Rectangle(-1, -1, row.width + 1, row.height + 1);
+        canvas.SetBrushStyle(BrushStyle::Clear);
+        canvas.SetPenColor(kRed);
+        canvas.SetPenStyle(style);
+        canvas.MoveTo(1, 1);
+        return canvas;
+      };
+      Canvas drawn = prepared(), set = prepared();
+      drawn.Ellipse(row.box.x1, row.box.y1, row.box.x2, row.box.y2);
+      const QImage before = set.Image().copy();
+      PenPixels recorded;
+      ASSERT_TRUE(set.RecordEllipseOutline(row.box.x1, row.box.y1, row.box.x2, row.box.y2, std::size_t{1} << 20, recorded));
+      ASSERT_EQ(set.Image(), before) << "recording drew";
+      ASSERT_TRUE(set.SetPenPixels(recorded));
+      ASSERT_EQ(set.Image(), drawn.Image());
+      for (Canvas* canvas : {&drawn, &set}) canvas->LineTo(4, 1);  // from the point the outline left alone
+      ASSERT_EQ(set.Image(), drawn.Image()) << "the current point moved";
+    }
+  }
+}
+
+TEST(CanvasEllipseOutline, RefusesAnotherPenABrushAndTooManyPixels) {
+  const Box circle{0, 0, 9, 9};
+  Canvas canvas(10, 10);
+  canvas.SetBrushStyle(BrushStyle::Clear);
+  canvas.SetPenStyle(PenStyle::Dot);
+  PenPixels recorded;
+  ASSERT_TRUE(canvas.RecordEllipseOutline(circle.x1, circle.y1, circle.x2, circle.y2, 1000, recorded));
+  const std::size_t pixels = recorded.PixelCount();
+  ASSERT_GT(pixels, 4u);
+  EXPECT_FALSE(canvas.RecordEllipseOutline(circle.x1, circle.y1, circle.x2, circle.y2, pixels - 1, recorded))
+      << "one pixel over the limit";
+  EXPECT_EQ(recorded.PixelCount(), 0u);
+  ASSERT_TRUE(canvas.RecordEllipseOutline(circle.x1, circle.y1, circle.x2, circle.y2, pixels, recorded))
+      << "just within the limit";
+
+  const QImage white = Canvas(10, 10).Image();
+  Canvas solidPen(10, 10);
+  solidPen.SetBrushStyle(BrushStyle::Clear);
+  EXPECT_FALSE(solidPen.SetPenPixels(recorded)) << "recorded with a dotted pen";
+  Canvas solidBrush(10, 10);
+  solidBrush.SetPenStyle(PenStyle::Dot);
+  EXPECT_FALSE(solidBrush.SetPenPixels(recorded)) << "a solid brush would fill the inside";
+  Canvas otherSize(11, 10);
+  otherSize.SetBrushStyle(BrushStyle::Clear);
+  otherSize.SetPenStyle(PenStyle::Dot);
+  EXPECT_FALSE(otherSize.SetPenPixels(recorded));
+  EXPECT_EQ(solidPen.Image(), white);
+  EXPECT_EQ(solidBrush.Image(), white);
+  EXPECT_EQ(otherSize.Image(), Canvas(11, 10).Image());
 }
 
 // ---------------------------------------------------------------------------------
@@ -627,10 +708,10 @@ TEST(CanvasCopyOfImage, DrawingLeavesEarlierCopiesAlone) {
   EXPECT_EQ(Art(canvas.Image()), std::vector<std::string>{"####"});
 
   const QImage lined = canvas.Image();
-  PolylinePixels recorded;
+  PenPixels recorded;
   ASSERT_TRUE(canvas.RecordPolyline(std::vector<QPoint>{{1, 0}, {3, 0}}, 10, recorded));
   canvas.SetPenColor(kRed);
-  ASSERT_TRUE(canvas.SetPolylinePixels(recorded));
+  ASSERT_TRUE(canvas.SetPenPixels(recorded));
   EXPECT_EQ(Art(lined), std::vector<std::string>{"####"});
   EXPECT_EQ(Art(canvas.Image()), std::vector<std::string>{"#RR#"});
 }

@@ -91,6 +91,55 @@ bool Encloses(const EllipseRows& rows, i64 width, i64 height) {
   return true;
 }
 
+// The rows of an ellipse that show on a width x height image, and its inside spans.
+struct VisibleEllipse {
+  EllipseRows rows;
+  i64 firstRow = 0;  // of the image
+  i64 lastRow = -1;
+};
+
+// Ellipse(x1, y1, x2, y2) on a width x height image; nullopt when it sets no pixel there.
+// With a clear brush only the outline shows, and none of it when it runs around the image.
+std::optional<VisibleEllipse> EllipseOnImage(int x1, int y1, int x2, int y2, i64 width, i64 height, bool clearBrush) {
+  i64 left = ClampCoordinate(x1), right = ClampCoordinate(x2);
+  i64 top = ClampCoordinate(y1), bottom = ClampCoordinate(y2);
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  if (left == right || top == bottom) return std::nullopt;
+
+  VisibleEllipse ellipse{{left + right, top + bottom, right - left, bottom - top}};
+  // Rows top..bottom-1 can hold pixels; only the visible ones are worked.
+  ellipse.firstRow = std::max<i64>(top, 0);
+  ellipse.lastRow = std::min<i64>(bottom - 1, height - 1);
+  if (ellipse.firstRow > ellipse.lastRow || width == 0) return std::nullopt;
+  if (clearBrush && Encloses(ellipse.rows, width, height)) return std::nullopt;  // outline all off the image
+  return ellipse;
+}
+
+// Calls row(y, left, right, fillLeft, fillRight) for each visible row that holds pixels
+// of the ellipse: pixels left..right, of which the inside ones, whose four neighbours
+// are all inside, are fillLeft..fillRight (none when fillLeft > fillRight).
+template <class Row>
+void ForEachEllipseRow(const VisibleEllipse& ellipse, Row&& row) {
+  Span above = ellipse.rows.At(ellipse.firstRow - 1);
+  i64 reach = -1;  // the last row's largest u, where the next row's search starts
+  Span here = ellipse.rows.At(ellipse.firstRow, &reach);
+  for (i64 y = ellipse.firstRow; y <= ellipse.lastRow; ++y) {
+    const Span below = ellipse.rows.At(y + 1, &reach);
+    if (here.left <= here.right) {
+      row(y, here.left, here.right, std::max({here.left + 1, above.left, below.left}),
+          std::min({here.right - 1, above.right, below.right}));
+    }
+    above = here;
+    here = below;
+  }
+}
+
+// Dotted pen: within a row of an outline, a run of two or more pixels keeps the pixels
+// of even x and a run of a single pixel keeps it when y is even, so flat and steep parts
+// both come out as every other pixel.
+bool DotLit(i64 x, i64 y, bool singlePixelRun) { return singlePixelRun ? (y & 1) == 0 : (x & 1) == 0; }
+
 // Narrows the steps of a line (see LineTo) to those whose pixels lie on the image;
 // false when none do.
 bool ClipLine(i64 major0, i64 minor0, i64 majorSize, i64 minorSize, i64 majorStep, i64 minorStep,
@@ -240,10 +289,9 @@ QImage Canvas::TakeImage() {
   return std::exchange(image_, QImage());
 }
 
-// Dotted pen: within a row of an outline, a run of two or more pixels keeps the pixels
-// of even x and a run of a single pixel keeps it when y is even, so flat and steep parts
-// both come out as every other pixel; a line keeps every other pixel from its start.
-// The gaps take the brush colour when the brush is solid and stay untouched when clear.
+// A dotted outline keeps every other pixel of each run (DotLit); a dotted line keeps
+// every other pixel from its start. The gaps take the brush colour when the brush is
+// solid and stay untouched when clear.
 void Canvas::PaintRow(QRgb* row, i64 y, i64 left, i64 right, i64 fillLeft, i64 fillRight) {
   const i64 lastX = i64{width_} - 1;
   const bool brushSolid = brushStyle_ == BrushStyle::Solid;
@@ -257,8 +305,7 @@ void Canvas::PaintRow(QRgb* row, i64 y, i64 left, i64 right, i64 fillLeft, i64 f
     }
     const bool single = from == to;
     for (i64 x = a; x <= b; ++x) {
-      const bool dot = single ? (y & 1) == 0 : (x & 1) == 0;
-      if (dot) row[x] = penRgb_;
+      if (DotLit(x, y, single)) row[x] = penRgb_;
       else if (brushSolid) row[x] = brushRgb_;
     }
   };
@@ -307,35 +354,14 @@ void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
 }
 
 void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
-  i64 left = ClampCoordinate(x1), right = ClampCoordinate(x2);
-  i64 top = ClampCoordinate(y1), bottom = ClampCoordinate(y2);
-  if (left > right) std::swap(left, right);
-  if (top > bottom) std::swap(top, bottom);
-  if (left == right || top == bottom) return;
-
-  const EllipseRows rows{left + right, top + bottom, right - left, bottom - top};
-  // Rows top..bottom-1 can hold pixels; only the visible ones are worked.
-  const i64 firstRow = std::max<i64>(top, 0);
-  const i64 lastRow = std::min<i64>(bottom - 1, i64{height_} - 1);
-  if (firstRow > lastRow || width_ == 0) return;
-  if (brushStyle_ == BrushStyle::Clear && Encloses(rows, width_, height_)) return;  // outline all off the image
+  const std::optional<VisibleEllipse> ellipse =
+      EllipseOnImage(x1, y1, x2, y2, width_, height_, brushStyle_ == BrushStyle::Clear);
+  if (!ellipse) return;
   uchar* bits = Bits();
   const qsizetype bytesPerLine = stride_;
-
-  Span above = rows.At(firstRow - 1);
-  i64 reach = -1;  // the last row's largest u, where the next row's search starts
-  Span here = rows.At(firstRow, &reach);
-  for (i64 y = firstRow; y <= lastRow; ++y) {
-    const Span below = rows.At(y + 1, &reach);
-    if (here.left <= here.right) {
-      // Inside pixels whose four neighbours are all inside take the brush.
-      const i64 fillLeft = std::max({here.left + 1, above.left, below.left});
-      const i64 fillRight = std::min({here.right - 1, above.right, below.right});
-      PaintRow(Row(bits, bytesPerLine, y), y, here.left, here.right, fillLeft, fillRight);
-    }
-    above = here;
-    here = below;
-  }
+  ForEachEllipseRow(*ellipse, [&](i64 y, i64 left, i64 right, i64 fillLeft, i64 fillRight) {
+    PaintRow(Row(bits, bytesPerLine, y), y, left, right, fillLeft, fillRight);
+  });
 }
 
 void Canvas::MoveTo(int x, int y) {
@@ -361,8 +387,8 @@ void Canvas::LineTo(int x, int y) {
   }
 }
 
-bool Canvas::RecordPolyline(std::span<const QPoint> points, std::size_t maxPixels, PolylinePixels& out) const {
-  out = PolylinePixels{};
+bool Canvas::RecordPolyline(std::span<const QPoint> points, std::size_t maxPixels, PenPixels& out) const {
+  out = PenPixels{};
   const i64 pitch = stride_ / qsizetype(sizeof(QRgb));
   if (points.empty() || u64(pitch) * u64(height_) > u64{std::numeric_limits<std::uint32_t>::max()} + 1) return false;
   i64 x0 = ClampCoordinate(points[0].x()), y0 = ClampCoordinate(points[0].y());
@@ -371,7 +397,7 @@ bool Canvas::RecordPolyline(std::span<const QPoint> points, std::size_t maxPixel
     if (const std::optional<LineWalk> walk = VisiblePixels(x0, y0, x1, y1, width_, height_, pitch)) {
       const size_t recorded = out.offsets_.size();
       if (u64(walk->count) > maxPixels - std::min(maxPixels, recorded)) {
-        out = PolylinePixels{};
+        out = PenPixels{};
         return false;
       }
       out.offsets_.resize(recorded + size_t(walk->count));
@@ -392,18 +418,61 @@ bool Canvas::RecordPolyline(std::span<const QPoint> points, std::size_t maxPixel
   return true;
 }
 
-bool Canvas::SetPolylinePixels(const PolylinePixels& recorded) {
+bool Canvas::RecordEllipseOutline(int x1, int y1, int x2, int y2, std::size_t maxPixels, PenPixels& out) const {
+  out = PenPixels{};
+  const i64 pitch = stride_ / qsizetype(sizeof(QRgb));
+  if (u64(pitch) * u64(height_) > u64{std::numeric_limits<std::uint32_t>::max()} + 1) return false;
+  bool fits = true;
+  if (const std::optional<VisibleEllipse> ellipse = EllipseOnImage(x1, y1, x2, y2, width_, height_, true)) {
+    const i64 lastX = i64{width_} - 1;
+    const bool dotted = penStyle_ == PenStyle::Dot;
+    // One run of outline pixels, as PaintRow sets it with a clear brush.
+    const auto run = [&](i64 y, i64 from, i64 to) {
+      const i64 a = std::max<i64>(from, 0), b = std::min(to, lastX);
+      for (i64 x = a; x <= b && fits; ++x) {
+        if (dotted && !DotLit(x, y, from == to)) continue;
+        if (out.offsets_.size() >= maxPixels) fits = false;
+        else out.offsets_.push_back(std::uint32_t(y * pitch + x));
+      }
+    };
+    ForEachEllipseRow(*ellipse, [&](i64 y, i64 left, i64 right, i64 fillLeft, i64 fillRight) {
+      if (fillLeft > fillRight) {
+        run(y, left, right);
+      } else {
+        run(y, left, fillLeft - 1);
+        run(y, fillRight + 1, right);
+      }
+    });
+  }
+  if (!fits) {
+    out = PenPixels{};
+    return false;
+  }
+  // Row by row, left to right: already in memory order, each pixel once.
+  out.offsets_.shrink_to_fit();  // the list is kept for many pictures
+  out.width_ = width_;
+  out.height_ = height_;
+  out.rowPitch_ = pitch;
+  out.outline_ = true;
+  out.outlineStyle_ = penStyle_;
+  return true;
+}
+
+bool Canvas::SetPenPixels(const PenPixels& recorded) {
   if (recorded.width_ != width_ || recorded.height_ != height_ ||
       recorded.rowPitch_ != stride_ / qsizetype(sizeof(QRgb))) {
     return false;
   }
+  if (recorded.outline_ && (recorded.outlineStyle_ != penStyle_ || brushStyle_ != BrushStyle::Clear)) return false;
   if (!recorded.offsets_.empty()) {
     QRgb* pixels = reinterpret_cast<QRgb*>(Bits());
     const QRgb pen = penRgb_;
     for (const std::uint32_t offset : recorded.offsets_) pixels[offset] = pen;
   }
-  penX_ = recorded.end_.x();
-  penY_ = recorded.end_.y();
+  if (!recorded.outline_) {
+    penX_ = recorded.end_.x();
+    penY_ = recorded.end_.y();
+  }
   return true;
 }
 

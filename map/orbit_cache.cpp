@@ -86,7 +86,7 @@ OrbitEnds OrbitCache::DrawOrbit(Canvas& canvas, const BodyOrbit& orbit, const Ma
   const bool sameView = entry.centre == centre && entry.size == size;
   // Replaying the kept pixels needs no vertices: the list holds what a solid pen draws,
   // and orbits are drawn with one.
-  if (sameView && entry.pixels && canvas.SetPolylinePixels(*entry.pixels)) return ends;
+  if (sameView && entry.pixels && canvas.SetPenPixels(*entry.pixels)) return ends;
 
   OrbitVertices vertices;
   for (size_t j = 0; j < vertices.size(); ++j) vertices[j] = at(j);
@@ -97,14 +97,48 @@ OrbitEnds OrbitCache::DrawOrbit(Canvas& canvas, const BodyOrbit& orbit, const Ma
     entry.pixels.reset();
   } else if (!entry.seenTwice) {
     entry.seenTwice = true;
-    PolylinePixels recorded;
+    PenPixels recorded;
     if (canvas.RecordPolyline(vertices, kMaxPixelsPerOrbit, recorded)) {
       entry.pixels = std::move(recorded);
-      if (canvas.SetPolylinePixels(*entry.pixels)) return ends;
+      if (canvas.SetPenPixels(*entry.pixels)) return ends;
     }
   }
   DrawOrbitLines(canvas, vertices);
   return ends;
+}
+
+void OrbitCache::DrawEllipse(Canvas& canvas, int x1, int y1, int x2, int y2) {
+  const std::array<int, 4> box{x1, y1, x2, y2};
+  const QSize size(canvas.Width(), canvas.Height());
+  ++uses_;
+  auto entry = std::find_if(outlines_.begin(), outlines_.end(),
+                            [&](const OutlineEntry& kept) { return kept.box == box && kept.size == size; });
+  if (entry == outlines_.end()) {
+    if (outlines_.size() < kOutlineCapacity) {
+      entry = outlines_.insert(outlines_.end(), OutlineEntry{box, size, 0, false, std::nullopt});
+    } else {
+      entry = std::min_element(outlines_.begin(), outlines_.end(),
+                               [](const OutlineEntry& a, const OutlineEntry& b) { return a.lastUse < b.lastUse; });
+      *entry = OutlineEntry{box, size, 0, false, std::nullopt};
+    }
+    entry->lastUse = uses_;
+    canvas.Ellipse(x1, y1, x2, y2);
+    return;
+  }
+  entry->lastUse = uses_;
+  if (entry->pixels) {
+    if (canvas.SetPenPixels(*entry->pixels)) return;
+    entry->pixels.reset();  // another pen or a solid brush: recorded again when seen again
+    entry->seenTwice = false;
+  } else if (!entry->seenTwice) {
+    entry->seenTwice = true;
+    PenPixels recorded;
+    if (canvas.RecordEllipseOutline(x1, y1, x2, y2, kMaxPixelsPerOrbit, recorded) && canvas.SetPenPixels(recorded)) {
+      entry->pixels = std::move(recorded);
+      return;
+    }
+  }
+  canvas.Ellipse(x1, y1, x2, y2);
 }
 
 namespace {
@@ -145,9 +179,11 @@ void OrbitCache::KeepPicture(const QImage& picture) {
 }
 
 std::size_t OrbitCache::MemoryBytes() const {
-  std::size_t bytes = entries_.capacity() * sizeof(Entry);
+  std::size_t bytes = entries_.capacity() * sizeof(Entry) + outlines_.capacity() * sizeof(OutlineEntry);
   for (const Entry& entry : entries_)
     if (entry.pixels) bytes += entry.pixels->MemoryBytes();
+  for (const OutlineEntry& outline : outlines_)
+    if (outline.pixels) bytes += outline.pixels->MemoryBytes();
   return bytes;
 }
 

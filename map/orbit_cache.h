@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What one map picture keeps for the next, held by their owner (the window, a benchmark,
-// the fuzzer) and handed to each new picture: the orbits of the last pictures, and the
-// buffers of the last two pictures. An orbit's polygon depends on its ellipse and the
+// the fuzzer) and handed to each new picture: the orbits and belt rings of the last
+// pictures, and the buffers of the last two pictures. An orbit's polygon depends on its ellipse and the
 // scale, and the pixels its lines set on the centre and the picture's size, but none of
 // them on the date: so frame after frame they are looked up instead of worked out, with
 // exactly the pixels that working them out afresh gives. A picture's buffer is drawn on
@@ -28,15 +28,22 @@ class OrbitCache {
  public:
   static constexpr std::size_t kCapacity = 64;  // orbits kept; the least recently drawn goes first
   static constexpr std::size_t kMaxPixelsPerOrbit = std::size_t{1} << 14;  // longer lines are stepped each time
-  // What the kept orbits hold at most: per orbit its polygon and its pixel list.
+  static constexpr std::size_t kOutlineCapacity = 8;  // ellipse outlines kept: the belt rings
+  // What the kept orbits and outlines hold at most: per orbit its polygon and its pixel
+  // list, per outline its pixel list.
   static constexpr std::size_t kMaxMemoryBytes =
-      kCapacity * (sizeof(OrbitVertices) + kMaxPixelsPerOrbit * sizeof(std::uint32_t) + 256);
+      kCapacity * (sizeof(OrbitVertices) + kMaxPixelsPerOrbit * sizeof(std::uint32_t) + 256) +
+      kOutlineCapacity * (kMaxPixelsPerOrbit * sizeof(std::uint32_t) + 128);
 
   // Draws the orbit's closed polygon (OrbitPolygon of orbit and frame: MoveTo vertex 0,
   // then LineTo each further vertex) in the canvas's pen colour, as a solid pen draws
   // it, and returns its end pixels. The current point is left at the last vertex.
   OrbitEnds DrawOrbit(Canvas& canvas, const BodyOrbit& orbit, const MapFrame& frame);
 
+  // Draws Ellipse(x1, y1, x2, y2) with the canvas's pen and brush, as the canvas draws
+  // it. With a clear brush, once the same box and picture size come a second time, its
+  // outline's pixels are kept and set again instead of working out its rows.
+  void DrawEllipse(Canvas& canvas, int x1, int y1, int x2, int y2);  // pixels
   std::size_t Size() const { return entries_.size(); }  // orbits kept
   std::size_t MemoryBytes() const;                       // heap bytes held for the orbits
 
@@ -70,13 +77,22 @@ class OrbitCache {
     QPoint centre;
     QSize size{-1, -1};
     bool seenTwice = false;
-    std::optional<PolylinePixels> pixels;
+    std::optional<PenPixels> pixels;
   };
 
   Entry& Find(const BodyOrbit& orbit, double mapScale);
 
   std::vector<Entry> entries_;
   std::uint64_t uses_ = 0;
+
+  struct OutlineEntry {
+    std::array<int, 4> box{};  // x1, y1, x2, y2 as drawn, pixels
+    QSize size{-1, -1};        // of the picture
+    std::uint64_t lastUse = 0;
+    bool seenTwice = false;
+    std::optional<PenPixels> pixels;
+  };
+  std::vector<OutlineEntry> outlines_;
   std::array<QImage, 2> pictures_;  // the newest last
   QStringList catalogue_;           // the lines the orbits below were read from
   struct ReadOrbit {

@@ -58,6 +58,37 @@ TEST(OrbitCache, DrawsExactlyWhatWorkingAfreshDraws) {
   }
 }
 
+// Belt rings through one cache, with the centre moving, the picture resized, the pen
+// changing between dotted and solid and a solid brush now and then: every picture is
+// the one Ellipse draws.
+TEST(OrbitCache, DrawsEllipsesExactlyAsTheCanvasDoes) {
+  OrbitCache cache;
+  for (int frame = 0; frame < 40; ++frame) {
+    const QSize size(frame < 30 ? 300 : 301, 200);
+    const int cx = 150 + (frame / 10) % 2, cy = 100;
+    const PenStyle pen = frame % 7 == 6 ? PenStyle::Solid : PenStyle::Dot;
+    const bool solidBrush = frame % 11 == 10;
+    const auto prepared = [&] {
+      Canvas canvas(size.width(), size.height());
+      canvas.SetPenColor(kPen);
+      canvas.SetPenStyle(pen);
+      if (solidBrush) canvas.SetBrushColor(0x00112233);
+      else canvas.SetBrushStyle(BrushStyle::Clear);
+      return canvas;
+    };
+    Canvas cached = prepared(), drawn = prepared();
+    // Five rings in every frame, and three of six others in turn: more than the cache
+    // keeps, so that some are evicted and seen anew.
+    for (const int k : {0, 1, 2, 3, 4, 5 + frame % 6, 5 + (frame + 2) % 6, 5 + (frame + 4) % 6}) {
+      const int r = 20 + 37 * k;
+      cache.DrawEllipse(cached, cx - r, cy - r, cx + r + 1, cy + r + 1);
+      drawn.Ellipse(cx - r, cy - r, cx + r + 1, cy + r + 1);
+    }
+    ASSERT_EQ(cached.Image(), drawn.Image()) << "frame " << frame;
+    ASSERT_LE(cache.MemoryBytes(), OrbitCache::kMaxMemoryBytes);
+  }
+}
+
 // Centres beyond ±2^30 clamp as the screen-point rule clamps them.
 TEST(OrbitCache, FarCentresClampLikeTheScreenPoints) {
   OrbitCache cache;

@@ -43,15 +43,15 @@ constexpr int kScaleTextTop = 6;                // pixels
 constexpr int kSunRadius = 4;                   // pixels: a disc of 9 × 9
 
 // The belt rings: the box of each circle, its right and bottom edges one pixel past it.
-void DrawBelts(Canvas& canvas, const MapFrame& frame) {
+void DrawBelts(Canvas& canvas, const MapFrame& frame, OrbitCache& cache) {
   canvas.SetBrushStyle(BrushStyle::Clear);
   canvas.SetPenColor(kRed);
   canvas.SetPenStyle(PenStyle::Dot);
   const long double cx = frame.cx, cy = frame.cy;
   for (const long double factor : kBeltRadii) {
     const double r = double(factor * frame.mapScale);  // pixels
-    canvas.Ellipse(RoundToPixel(cx - r), RoundToPixel(cy - r), RoundToPixel(cx + r + 1.0L),
-                   RoundToPixel(cy + r + 1.0L));
+    cache.DrawEllipse(canvas, RoundToPixel(cx - r), RoundToPixel(cy - r), RoundToPixel(cx + r + 1.0L),
+                      RoundToPixel(cy + r + 1.0L));
   }
   canvas.SetPenStyle(PenStyle::Solid);
 }
@@ -115,7 +115,7 @@ MapPicture ComposeMap(const MapInputs& in, OrbitCache& cache) {
   canvas.SetBrushColor(kBlack);
   canvas.Rectangle(-1, -1, 2 * boxCx + 1, 2 * boxCy + 1);
 
-  if (in.belts) DrawBelts(canvas, frame);
+  if (in.belts) DrawBelts(canvas, frame, cache);
 
   const double jd = orbital::JulianDay(*year, *month, *day);  // the map's date
   std::vector<DrawnMarker> drawn;
