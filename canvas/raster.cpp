@@ -467,7 +467,15 @@ bool Canvas::SetPenPixels(const PenPixels& recorded) {
   if (!recorded.offsets_.empty()) {
     QRgb* pixels = reinterpret_cast<QRgb*>(Bits());
     const QRgb pen = penRgb_;
-    for (const std::uint32_t offset : recorded.offsets_) pixels[offset] = pen;
+    const std::uint32_t* offsets = recorded.offsets_.data();
+    const std::size_t count = recorded.offsets_.size();
+    // The pixels lie far apart and mostly out of the cache, more so in a window whose
+    // screen copy has just gone through it: ask for their lines a few pixels ahead.
+    constexpr std::size_t kPrefetchAhead = 24;  // pixels
+    for (std::size_t k = 0; k < count; ++k) {
+      if (k + kPrefetchAhead < count) __builtin_prefetch(pixels + offsets[k + kPrefetchAhead], 1, 0);
+      pixels[offsets[k]] = pen;
+    }
   }
   if (!recorded.outline_) {
     penX_ = recorded.end_.x();

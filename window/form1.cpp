@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "form1.h"
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
@@ -28,6 +29,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -61,6 +63,16 @@ const QColor kWhite(255, 255, 255);
 const QColor kBlack(0, 0, 0);
 const QColor kSideBarGrey(240, 240, 240);  // 15790320, the side bar and the check list
 const QColor kNavy(0, 0, 128);
+
+// Calls forget whenever the model's rows or their data change, while context lives.
+void ForgetOnChange(QAbstractItemModel* model, QObject* context, const std::function<void()>& forget) {
+  QObject::connect(model, &QAbstractItemModel::dataChanged, context, forget);
+  QObject::connect(model, &QAbstractItemModel::rowsInserted, context, forget);
+  QObject::connect(model, &QAbstractItemModel::rowsRemoved, context, forget);
+  QObject::connect(model, &QAbstractItemModel::rowsMoved, context, forget);
+  QObject::connect(model, &QAbstractItemModel::layoutChanged, context, forget);
+  QObject::connect(model, &QAbstractItemModel::modelReset, context, forget);
+}
 
 // ---- Building the controls.
 
@@ -277,6 +289,7 @@ Tform1::Tform1(QWidget* parent) : QWidget(parent) {
   liste->setItemDelegate(new ItemHeightDelegate(kListItemHeight, liste));
   liste->addItems(BodyCatalogue());
   liste->hide();
+  ForgetOnChange(liste->model(), this, [this] { catalogueLines_.reset(); });
 
   MM1 = new QMenu(this);
   M1 = MM1->addAction(QStringLiteral("Ende"));
@@ -419,8 +432,12 @@ MapInputs Tform1::CurrentMapInputs() const {
     const QListWidgetItem* item = CL1->item(i);
     inputs.items.append({item->text(), item->checkState() == Qt::Checked});
   }
-  inputs.catalogue.reserve(liste->count());
-  for (int i = 0; i < liste->count(); ++i) inputs.catalogue.append(liste->item(i)->text());
+  if (!catalogueLines_) {
+    catalogueLines_.emplace();
+    catalogueLines_->reserve(liste->count());
+    for (int i = 0; i < liste->count(); ++i) catalogueLines_->append(liste->item(i)->text());
+  }
+  inputs.catalogue = *catalogueLines_;
   inputs.mapScale = MapScale;
   inputs.decimalSeparator = QLocale().decimalPoint();
   inputs.keplerMotion = CheckBox2->isChecked();

@@ -115,6 +115,10 @@ class Tform1 : public QWidget {
   void CentreFollowed(MapInputs& inputs, MapPicture& picture);
 
   OrbitCache orbitCache_;  // the orbits of the last pictures, for the next ones
+  // liste's lines, read again only after liste changes: reading its 160 items for each
+  // picture costs more than drawing some of the orbits. (CL1 is read each time: a tick
+  // repaints before any later slot of its model could forget what was read.)
+  mutable std::optional<QStringList> catalogueLines_;
   // The facts under the pointer, and the markers of the picture on show that following
   // looks for too.
   FactsToolTip* factsToolTip_ = nullptr;

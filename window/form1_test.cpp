@@ -116,6 +116,7 @@ class Form1Test : public QObject {
   void tickingDrawsTheOrbit_data();
   void tickingDrawsTheOrbit();
   void keplerBoxMovesOnlyPlutoAndTheSmallBodies();
+  void changedCatalogueLinesReachTheMap();
   void badFieldWhileRunningReportsOnce_data();
   void badFieldWhileRunningReportsOnce();
   void systemRepaintOpensNoBox();
@@ -483,6 +484,33 @@ void Form1Test::tickingDrawsTheOrbit() {
   QCOMPARE(form->CL1->item(row)->checkState(), Qt::Checked);
   QVERIFY(CountPixels(form->PB1->Picture(), colour) > 0);
   QCOMPARE(form->PB1->Picture(), ComposedAfresh(*form).image);
+}
+
+// The window keeps the catalogue's lines between pictures; an edited, added or removed
+// line of liste is read again for the next picture.
+void Form1Test::changedCatalogueLinesReachTheMap() {
+  auto form = NewForm();
+  QVERIFY(Show(*form));
+  form->CL1->item(0)->setCheckState(Qt::Checked);  // Merkur
+  form->PB1Paint(nullptr);
+  QCOMPARE(form->CurrentMapInputs().catalogue, velmoran::BodyCatalogue());
+  const QImage before = form->PB1->Picture();
+
+  form->liste->item(2)->setText(QStringLiteral("0.8"));  // Merkur's semi-major axis, AU
+  QStringList edited = velmoran::BodyCatalogue();
+  edited[2] = QStringLiteral("0.8");
+  QCOMPARE(form->CurrentMapInputs().catalogue, edited);
+  form->PB1Paint(nullptr);
+  QVERIFY(form->PB1->Picture() != before);
+  velmoran::OrbitCache fresh;
+  QCOMPARE(form->PB1->Picture(), velmoran::ComposeMap(form->CurrentMapInputs(), fresh).image);
+
+  form->liste->addItem(QStringLiteral("Nachtrag"));
+  edited.append(QStringLiteral("Nachtrag"));
+  QCOMPARE(form->CurrentMapInputs().catalogue, edited);
+  delete form->liste->takeItem(0);
+  edited.removeFirst();
+  QCOMPARE(form->CurrentMapInputs().catalogue, edited);
 }
 
 // 1 January 2025 at scale 60: Encke stands at (646, 436) by mean motion (the whole-map
