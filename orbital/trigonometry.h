@@ -13,8 +13,8 @@ namespace orbital {
 
 namespace quarter_turns {
 
-// π/2 in three parts after Cody and Waite; the digits come from
-// orbital/reference/half_pi_parts.py (mpmath), which also checks the bit counts.
+// π/2 in three parts after Cody and Waite; the digits come from orbital/reference/half_pi_parts.py
+// (π to 700 bits by Machin's formula, checked against mpmath), which also checks the bit counts.
 // clang-format off
 // name                           value                                        unit   meaning
 inline constexpr long double kQuarterPi    = 0x1.921fb54442d18469898cc51701b8p-1L;   // rad    up to here std::sin and std::cos take the angle as it is
