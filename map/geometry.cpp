@@ -8,6 +8,7 @@
 
 #include "orbital/constants.h"
 #include "orbital/rounding.h"
+#include "orbital/trigonometry.h"
 
 namespace velmoran {
 
@@ -36,7 +37,7 @@ double OrbitRadius(const BodyOrbit& orbit, double mapScale, long double cosTrueA
 }
 
 double OrbitRadiusAt(const BodyOrbit& orbit, double mapScale, long double trueAnomalyDegrees) {
-  return OrbitRadius(orbit, mapScale, std::cos(trueAnomalyDegrees * orbital::kRadiansPerDegree));
+  return OrbitRadius(orbit, mapScale, orbital::CosRadians(trueAnomalyDegrees * orbital::kRadiansPerDegree));
 }
 
 QPoint ScreenPoint(const MapFrame& frame, long double cosDirection, long double sinDirection, double radiusPixels) {
@@ -46,17 +47,18 @@ QPoint ScreenPoint(const MapFrame& frame, long double cosDirection, long double 
 }
 
 QPoint ScreenPointAt(const MapFrame& frame, long double directionDegrees, double radiusPixels) {
-  const long double radians = directionDegrees * orbital::kRadiansPerDegree;
-  return ScreenPoint(frame, std::cos(radians), std::sin(radians), radiusPixels);
+  const orbital::SineCosine direction = orbital::SinCosRadians(directionDegrees * orbital::kRadiansPerDegree);
+  return ScreenPoint(frame, direction.cos, direction.sin, radiusPixels);
 }
 
 OrbitVertices OrbitPolygon(const BodyOrbit& orbit, const MapFrame& frame) {
   OrbitVertices vertices;
   for (int j = 0; j < kOrbitPoints; ++j) {
     const long double anomaly = kOrbitStep * j;  // degrees
-    const double r = OrbitRadius(orbit, frame.mapScale, std::cos(anomaly * orbital::kRadiansPerDegree));
-    const long double radians = (anomaly + orbit.perihelionLongitude) * orbital::kRadiansPerDegree;
-    vertices[size_t(j)] = ScreenPoint(frame, std::cos(radians), std::sin(radians), r);
+    const double r = OrbitRadius(orbit, frame.mapScale, orbital::CosRadians(anomaly * orbital::kRadiansPerDegree));
+    const orbital::SineCosine direction =
+        orbital::SinCosRadians((anomaly + orbit.perihelionLongitude) * orbital::kRadiansPerDegree);
+    vertices[size_t(j)] = ScreenPoint(frame, direction.cos, direction.sin, r);
   }
   return vertices;
 }

@@ -12,6 +12,7 @@
 #include "orbital/constants.h"
 #include "orbital/orbital.h"
 #include "orbital/rounding.h"
+#include "orbital/trigonometry.h"
 
 namespace velmoran {
 
@@ -81,14 +82,8 @@ double RadiusAu(const BodyOrbit& orbit, long double cosTrueAnomaly) { return Orb
 
 // A direction's cosine and sine, worked out as ScreenPointAt works them out, so that the
 // screen point and the position in astronomical units share them.
-struct Direction {
-  long double cos = 1.0L;
-  long double sin = 0.0L;
-};
-Direction DirectionAt(long double degrees) {
-  const long double radians = degrees * orbital::kRadiansPerDegree;
-  return {std::cos(radians), std::sin(radians)};
-}
+using Direction = orbital::SineCosine;
+Direction DirectionAt(long double degrees) { return orbital::SinCosRadians(degrees * orbital::kRadiansPerDegree); }
 
 BodyPosition PositionAt(const Direction& direction, double radiusAu, std::optional<double> nextPerihelionJd) {
   return {double(radiusAu * direction.cos), double(radiusAu * direction.sin), nextPerihelionJd};
@@ -99,7 +94,7 @@ const QString& PlutoLabel() {
   return label;
 }
 
-long double CosDegrees(long double degrees) { return std::cos(degrees * orbital::kRadiansPerDegree); }
+long double CosDegrees(long double degrees) { return orbital::CosRadians(degrees * orbital::kRadiansPerDegree); }
 
 bool IsSmallBodyInitial(const QString& name) {
   if (name.isEmpty()) return false;

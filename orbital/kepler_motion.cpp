@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "orbital/constants.h"
+#include "orbital/trigonometry.h"
 
 namespace orbital {
 namespace {
@@ -26,9 +27,10 @@ double EccentricAnomaly(double meanAnomalyDegrees, double e) {
   const long double M = ReduceIntoTurn(meanAnomalyDegrees) * kRadiansPerDegree;  // radians
   // Near e = 1 a start at M overshoots badly; from π Newton's steps approach the root
   // from one side, since E − e·sin E bends away from it on either half-turn.
-  long double E = e < kHighEccentricity ? M + e * std::sin(M) : kPi;
+  long double E = e < kHighEccentricity ? M + e * SinRadians(M) : kPi;
   for (int step = 0; step < kNewtonMaxSteps; ++step) {
-    const long double delta = (E - e * std::sin(E) - M) / (1.0L - e * std::cos(E));
+    const SineCosine atE = SinCosRadians(E);
+    const long double delta = (E - e * atE.sin - M) / (1.0L - e * atE.cos);
     E -= delta;
     if (!(std::fabs(delta) > kNewtonTolerance)) break;  // a NaN step stops as well
   }
@@ -37,9 +39,8 @@ double EccentricAnomaly(double meanAnomalyDegrees, double e) {
 }
 
 double TrueAnomaly(double eccentricAnomalyDegrees, double e) {
-  const long double half = eccentricAnomalyDegrees * kRadiansPerDegree / 2.0L;  // radians
-  const long double nu = 2.0L * std::atan2(std::sqrt(1.0L + e) * std::sin(half),
-                                           std::sqrt(1.0L - e) * std::cos(half));
+  const SineCosine half = SinCosRadians(eccentricAnomalyDegrees * kRadiansPerDegree / 2.0L);
+  const long double nu = 2.0L * std::atan2(std::sqrt(1.0L + e) * half.sin, std::sqrt(1.0L - e) * half.cos);
   return double(nu / kRadiansPerDegree);
 }
 

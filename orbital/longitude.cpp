@@ -8,6 +8,7 @@
 #include "orbital/constants.h"
 #include "orbital/perturbations.h"
 #include "orbital/planet_elements.h"
+#include "orbital/trigonometry.h"
 
 namespace orbital {
 namespace {
@@ -29,7 +30,7 @@ bool IsOneOf(std::string_view name, std::initializer_list<std::string_view> name
 double SolveKepler(double M, double e) {
   double E = 0.0;
   for (int iterate = 1; iterate <= kKeplerMaxIterates; ++iterate) {
-    const double next = static_cast<double>(std::sin(static_cast<long double>(E)) * e + M);
+    const double next = static_cast<double>(SinRadians(static_cast<long double>(E)) * e + M);
     const bool converged = std::fabs(static_cast<long double>(next) - E) < kKeplerTolerance;
     E = next;
     if (converged) break;
@@ -57,10 +58,10 @@ double LongitudeBeforeCorrection(std::string_view& name, double JD) {
   const double E = SolveKepler(meanAnomaly, e);
 
   // True anomaly from the eccentric anomaly; the principal arctangent keeps it in -pi..pi.
-  const long double halfE = static_cast<long double>(E) / 2.0L;
+  const SineCosine halfE = SinCosRadians(static_cast<long double>(E) / 2.0L);
   const double trueAnomaly =
       static_cast<double>(2.0L * std::atan(std::sqrt(std::fabs((1.0L + e) / (1.0L - e))) *
-                                           std::sin(halfE) / std::cos(halfE)));  // radians
+                                           halfE.sin / halfE.cos));  // radians
   const double trueAnomalyDegrees = static_cast<double>(trueAnomaly * kDegreesPerRadian);
 
   // Argument of latitude, projected onto the ecliptic.
@@ -68,10 +69,10 @@ double LongitudeBeforeCorrection(std::string_view& name, double JD) {
       static_cast<double>(static_cast<long double>(trueAnomalyDegrees) + perihelion - node);
   const double latitudeArgument = static_cast<double>(latitudeArgumentDegrees * kRadiansPerDegree);
   const double inclination = static_cast<double>(i * kRadiansPerDegree);
-  const long double cosLatitudeArgument = std::cos(static_cast<long double>(latitudeArgument));
+  const SineCosine u = SinCosRadians(static_cast<long double>(latitudeArgument));
+  const long double cosLatitudeArgument = u.cos;
   const double projected = static_cast<double>(
-      std::atan(std::sin(static_cast<long double>(latitudeArgument)) *
-                std::cos(static_cast<long double>(inclination)) / cosLatitudeArgument) *
+      std::atan(u.sin * CosRadians(static_cast<long double>(inclination)) / cosLatitudeArgument) *
       kDegreesPerRadian);  // degrees, -90..90
 
   // The arctangent lost the quadrant: restore it from the sign of cos u.

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "orbital/constants.h"
+#include "orbital/trigonometry.h"
 
 namespace orbital {
 namespace {
@@ -65,9 +66,9 @@ PerturbationHarmonics OuterPlanetHarmonics(double JD) {
   harmonics.sine[0] = 0.0;
   harmonics.cosine[0] = 1.0;  // the constant term
   for (int k = 1; k < kHarmonicMultiples; ++k) {
-    const long double phase = k * static_cast<long double>(angle);
-    harmonics.sine[k] = static_cast<double>(std::sin(phase));
-    harmonics.cosine[k] = static_cast<double>(std::cos(phase));
+    const SineCosine wave = SinCosRadians(k * static_cast<long double>(angle));
+    harmonics.sine[k] = static_cast<double>(wave.sin);
+    harmonics.cosine[k] = static_cast<double>(wave.cos);
   }
   return harmonics;
 }
