@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <functional>
 #include <utility>
 
 #include "catalogue.h"
@@ -169,7 +170,8 @@ std::optional<BodyOrbit> OrbitCache::OrbitOf(const QStringList& catalogue, qsize
 }
 
 QImage OrbitCache::TakePictureBuffer(int width, int height) {
-  for (QImage& picture : pictures_)
+  // The newest first: its memory is the likeliest to be in the cache still.
+  for (QImage& picture : {std::ref(pictures_[1]), std::ref(pictures_[0])})
     if (picture.isDetached() && picture.width() == width && picture.height() == height) return std::exchange(picture, QImage());
   return QImage();
 }

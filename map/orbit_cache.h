@@ -51,7 +51,7 @@ class OrbitCache {
   // while the catalogue's lines stay the same.
   std::optional<BodyOrbit> OrbitOf(const QStringList& catalogue, qsizetype item, const QString& name);
 
-  // A buffer of this size that only the cache holds, or a null image.
+  // A buffer of this size that only the cache holds, the newest first, or a null image.
   QImage TakePictureBuffer(int width, int height);   // pixels
   // Shares the finished picture, to draw on it again once its other holders let go.
   // At most two pictures are kept, both of the last size handed in.

@@ -373,6 +373,13 @@ TEST(ComposeMap, DrawsOnAnEarlierBufferOnlyWhenNoOneHoldsIt) {
   EXPECT_EQ(fourth, Compose(in).image) << "a reused buffer gives the same picture";
   in.width = 301;
   EXPECT_EQ(ComposeMap(in, cache).image, Compose(in).image) << "another size takes a new buffer";
+  // Pictures let go at once, as a benchmark's are, draw on the newest buffer again and
+  // again: it is the likeliest to be in the cache still.
+  {
+    const QImage both[] = {ComposeMap(in, cache).image, ComposeMap(in, cache).image};  // two buffers kept
+  }
+  const uchar* firstBits = ComposeMap(in, cache).image.constBits();
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(ComposeMap(in, cache).image.constBits(), firstBits) << k;
 }
 
 TEST(ComposeMap, BeltsAreDottedRedCirclesOfTheirRadii) {
