@@ -47,7 +47,29 @@ int Shifted(int centre, int offset) {
   return int(std::clamp<std::int64_t>(std::int64_t{centre} + offset, -orbital::kPixelLimit, orbital::kPixelLimit));
 }
 
+// The entry drawn longest ago, to make room.
+template <class Entry>
+Entry& LeastRecentlyUsed(std::vector<Entry>& entries) {
+  return *std::min_element(entries.begin(), entries.end(),
+                           [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
+}
+
 }  // namespace
+
+template <class Record>
+bool OrbitCache::KeptPixels::Set(Canvas& canvas, Record&& record) {
+  if (pixels) {
+    if (canvas.SetPenPixels(*pixels)) return true;
+    *this = KeptPixels{};  // another pen or a solid brush: recorded again when seen again
+    return false;
+  }
+  if (seenTwice) return false;  // too many pixels, or refused: drawn afresh from now on
+  seenTwice = true;
+  PenPixels recorded;
+  if (!record(recorded) || !canvas.SetPenPixels(recorded)) return false;
+  pixels = std::move(recorded);
+  return true;
+}
 
 OrbitCache::Entry& OrbitCache::Find(const BodyOrbit& orbit, double mapScale) {
   const Key key{std::bit_cast<std::uint64_t>(orbit.perihelionLongitude),
@@ -65,8 +87,7 @@ OrbitCache::Entry& OrbitCache::Find(const BodyOrbit& orbit, double mapScale) {
     if (entries_.capacity() < kCapacity) entries_.reserve(kCapacity);
     entry = &entries_.emplace_back();
   } else {
-    entry = &*std::min_element(entries_.begin(), entries_.end(),
-                               [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
+    entry = &LeastRecentlyUsed(entries_);
     *entry = Entry{};
   }
   entry->key = key;
@@ -84,27 +105,23 @@ OrbitEnds OrbitCache::DrawOrbit(Canvas& canvas, const BodyOrbit& orbit, const Ma
 
   const QPoint centre(frame.cx, frame.cy);
   const QSize size(canvas.Width(), canvas.Height());
-  const bool sameView = entry.centre == centre && entry.size == size;
-  // Replaying the kept pixels needs no vertices: the list holds what a solid pen draws,
-  // and orbits are drawn with one.
-  if (sameView && entry.pixels && canvas.SetPenPixels(*entry.pixels)) return ends;
-
-  OrbitVertices vertices;
-  for (size_t j = 0; j < vertices.size(); ++j) vertices[j] = at(j);
-  if (!sameView) {
+  const auto vertices = [&] {
+    OrbitVertices points;
+    for (size_t j = 0; j < points.size(); ++j) points[j] = at(j);
+    return points;
+  };
+  if (entry.centre != centre || entry.size != size) {
     entry.centre = centre;
     entry.size = size;
-    entry.seenTwice = false;
-    entry.pixels.reset();
-  } else if (!entry.seenTwice) {
-    entry.seenTwice = true;
-    PenPixels recorded;
-    if (canvas.RecordPolyline(vertices, kMaxPixelsPerOrbit, recorded)) {
-      entry.pixels = std::move(recorded);
-      if (canvas.SetPenPixels(*entry.pixels)) return ends;
-    }
+    entry.kept = KeptPixels{};
+  } else if (entry.kept.Set(canvas, [&](PenPixels& out) {
+               return canvas.RecordPolyline(vertices(), kMaxPixelsPerOrbit, out);
+             })) {
+    // Replaying the kept pixels needs no vertices: the list holds what a solid pen
+    // draws, and orbits are drawn with one.
+    return ends;
   }
-  DrawOrbitLines(canvas, vertices);
+  DrawOrbitLines(canvas, vertices());
   return ends;
 }
 
@@ -112,33 +129,19 @@ void OrbitCache::DrawEllipse(Canvas& canvas, int x1, int y1, int x2, int y2) {
   const std::array<int, 4> box{x1, y1, x2, y2};
   const QSize size(canvas.Width(), canvas.Height());
   ++uses_;
-  auto entry = std::find_if(outlines_.begin(), outlines_.end(),
-                            [&](const OutlineEntry& kept) { return kept.box == box && kept.size == size; });
-  if (entry == outlines_.end()) {
-    if (outlines_.size() < kOutlineCapacity) {
-      entry = outlines_.insert(outlines_.end(), OutlineEntry{box, size, 0, false, std::nullopt});
-    } else {
-      entry = std::min_element(outlines_.begin(), outlines_.end(),
-                               [](const OutlineEntry& a, const OutlineEntry& b) { return a.lastUse < b.lastUse; });
-      *entry = OutlineEntry{box, size, 0, false, std::nullopt};
-    }
-    entry->lastUse = uses_;
-    canvas.Ellipse(x1, y1, x2, y2);
-    return;
+  OutlineEntry* entry = nullptr;
+  for (OutlineEntry& outline : outlines_)
+    if (outline.box == box && outline.size == size) entry = &outline;
+  const bool seen = entry != nullptr;
+  if (!seen) {
+    entry = outlines_.size() < kOutlineCapacity ? &outlines_.emplace_back() : &LeastRecentlyUsed(outlines_);
+    *entry = OutlineEntry{box, size, 0, KeptPixels{}};
   }
   entry->lastUse = uses_;
-  if (entry->pixels) {
-    if (canvas.SetPenPixels(*entry->pixels)) return;
-    entry->pixels.reset();  // another pen or a solid brush: recorded again when seen again
-    entry->seenTwice = false;
-  } else if (!entry->seenTwice) {
-    entry->seenTwice = true;
-    PenPixels recorded;
-    if (canvas.RecordEllipseOutline(x1, y1, x2, y2, kMaxPixelsPerOrbit, recorded) && canvas.SetPenPixels(recorded)) {
-      entry->pixels = std::move(recorded);
-      return;
-    }
-  }
+  const auto record = [&](PenPixels& out) {
+    return canvas.RecordEllipseOutline(x1, y1, x2, y2, kMaxPixelsPerOrbit, out);
+  };
+  if (seen && entry->kept.Set(canvas, record)) return;
   canvas.Ellipse(x1, y1, x2, y2);
 }
 
@@ -183,9 +186,9 @@ void OrbitCache::KeepPicture(const QImage& picture) {
 std::size_t OrbitCache::MemoryBytes() const {
   std::size_t bytes = entries_.capacity() * sizeof(Entry) + outlines_.capacity() * sizeof(OutlineEntry);
   for (const Entry& entry : entries_)
-    if (entry.pixels) bytes += entry.pixels->MemoryBytes();
+    if (entry.kept.pixels) bytes += entry.kept.pixels->MemoryBytes();
   for (const OutlineEntry& outline : outlines_)
-    if (outline.pixels) bytes += outline.pixels->MemoryBytes();
+    if (outline.kept.pixels) bytes += outline.kept.pixels->MemoryBytes();
   return bytes;
 }
 

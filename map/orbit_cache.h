@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What one map picture keeps for the next, held by their owner (the window, a benchmark,
 // the fuzzer) and handed to each new picture: the orbits and belt rings of the last
-// pictures, and the buffers of the last two pictures. An orbit's polygon depends on its ellipse and the
-// scale, and the pixels its lines set on the centre and the picture's size, but none of
-// them on the date: so frame after frame they are looked up instead of worked out, with
+// pictures, and the buffers of the last two pictures. An orbit's polygon depends on its
+// ellipse and the scale, and the pixels its lines set on the centre and the picture's
+// size, but none of them on the date: so frame after frame they are looked up instead of
+// worked out, with
 // exactly the pixels that working them out afresh gives. A picture's buffer is drawn on
 // again once no one else holds it, which saves fresh memory for each frame.
 #pragma once
@@ -58,6 +59,17 @@ class OrbitCache {
   void KeepPicture(const QImage& picture);
 
  private:
+  // The pixels of one thing drawn for one view (centre or box, and picture size): none
+  // the first time the view comes, recorded the second time, set again from then on.
+  struct KeptPixels {
+    bool seenTwice = false;
+    std::optional<PenPixels> pixels;
+    // Sets the kept pixels, recording them with record(PenPixels&) -> bool on the
+    // second sight; false when the caller must draw afresh.
+    template <class Record>
+    bool Set(Canvas& canvas, Record&& record);
+  };
+
   // What a polygon's offsets from the centre depend on, compared bit for bit.
   struct Key {
     std::uint64_t perihelionLongitude = 0;
@@ -76,8 +88,7 @@ class OrbitCache {
     // pays for a recording), and none are kept when there are too many.
     QPoint centre;
     QSize size{-1, -1};
-    bool seenTwice = false;
-    std::optional<PenPixels> pixels;
+    KeptPixels kept;
   };
 
   Entry& Find(const BodyOrbit& orbit, double mapScale);
@@ -89,8 +100,7 @@ class OrbitCache {
     std::array<int, 4> box{};  // x1, y1, x2, y2 as drawn, pixels
     QSize size{-1, -1};        // of the picture
     std::uint64_t lastUse = 0;
-    bool seenTwice = false;
-    std::optional<PenPixels> pixels;
+    KeptPixels kept;
   };
   std::vector<OutlineEntry> outlines_;
   std::array<QImage, 2> pictures_;  // the newest last
