@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QString>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -117,6 +118,18 @@ class Canvas {
     return bits_;
   }
 
+  // The rows of a small ellipse relative to its box's top-left corner: left, right,
+  // fillLeft, fillRight as PaintRow takes them, an empty row as left > right. Kept for
+  // the next ellipse of the same box size, since a picture's marker discs come in two
+  // or three sizes and the rows of an ellipse move with its box.
+  static constexpr int kMaxShapeSide = 32;  // pixels of the box's width and height
+  struct EllipseShape {
+    int width = 0;   // of the box, pixels; 0 when none is kept
+    int height = 0;  // pixels
+    std::array<std::array<std::int16_t, 4>, kMaxShapeSide> rows{};
+  };
+  const EllipseShape& ShapeOf(int width, int height);  // pixels, each 1..kMaxShapeSide
+
   QImage image_;
   uchar* bits_ = nullptr;       // image_'s pixels, looked up again only after sharing
   qsizetype stride_ = 0;        // bytes per row
@@ -131,6 +144,7 @@ class Canvas {
   QRgb fontRgb_ = ToRgb(0x000000);
   int penX_ = 0;  // current point of MoveTo and LineTo, pixels
   int penY_ = 0;
+  std::array<EllipseShape, 3> shapes_{};  // the newest first
 };
 
 }  // namespace velmoran

@@ -321,6 +321,62 @@ TEST(CanvasEllipse, EverySmallBoxMatchesTheDefinition) {
   for (size_t edge = 0; edge < cutByEdge.size(); ++edge) EXPECT_GT(cutByEdge[edge], 0) << "edge " << edge;
 }
 
+TEST(CanvasEllipse, EllipsesDrawnOneAfterAnotherMatchTheDefinition) {
+  // Boxes up to 40 pixels, shifted over and beyond a 44 x 36 image, drawn on one canvas:
+  // each must come out as its definition, laid over the earlier ones, whatever sizes
+  // came before it. A few sizes at a time, two of them of one width, as marker discs
+  // come, then the next few.
+  constexpr int kWidth = 44, kHeight = 36;
+  Canvas canvas(kWidth, kHeight);
+  std::vector<std::string> wanted(size_t(kHeight), std::string(size_t(kWidth), '.'));
+  int drawn = 0;
+  for (int k = 0; k < 2400; ++k) {
+    const int phase = k / 60, pick = (k * 7 + k / 5) % 4;
+    const int w = 1 + (phase * 5 + (pick == 1 ? 0 : pick) * 9) % 40;  // pixels
+    const int h = 1 + (phase * 3 + pick * 14) % 40;                   // pixels
+    const Box b{(k * 13) % 60 - 12, (k * 17) % 50 - 10, 0, 0};
+    const Box box{b.x1, b.y1, b.x1 + w, b.y1 + h};
+    const bool clear = k % 3 == 0, redPen = k % 2 == 0;
+    canvas.SetPenColor(redPen ? kRed : kYellow);
+    canvas.SetBrushColor(redPen ? kBlue : kBlack);
+    if (clear) canvas.SetBrushStyle(BrushStyle::Clear);
+    canvas.Ellipse(box.x1, box.y1, box.x2, box.y2);
+    const std::vector<std::string> own = EllipseByDefinition(kWidth, kHeight, box, clear);
+    for (size_t y = 0; y < own.size(); ++y)
+      for (size_t x = 0; x < own[y].size(); ++x) {
+        if (own[y][x] == '.') continue;
+        wanted[y][x] = own[y][x] == 'R' ? (redPen ? 'R' : 'Y') : (redPen ? 'B' : '#');
+        ++drawn;
+      }
+    ASSERT_EQ(Art(canvas.Image()), wanted) << "after Ellipse(" << box.x1 << ", " << box.y1 << ", " << box.x2 << ", "
+                                           << box.y2 << "), clear " << clear;
+  }
+  EXPECT_GT(drawn, 100000);
+}
+
+TEST(CanvasEllipse, DottedOutlinesDrawnOneAfterAnotherMatchTheirRecordedPixels) {
+  // The recorder works every ellipse's rows out afresh; drawing keeps the rows of the
+  // last sizes. Odd and even corners move the dots' parity.
+  constexpr int kWidth = 50, kHeight = 40;
+  Canvas drawn(kWidth, kHeight), set(kWidth, kHeight);
+  for (Canvas* c : {&drawn, &set}) {
+    c->SetPenColor(kRed);
+    c->SetBrushStyle(BrushStyle::Clear);
+    c->SetPenStyle(PenStyle::Dot);
+  }
+  for (int k = 0; k < 600; ++k) {
+    const int phase = k / 40, pick = (k * 5 + k / 3) % 4;
+    const int w = 2 + (phase * 5 + pick * 9) % 36, h = 2 + (phase * 3 + pick * 11) % 36;  // pixels
+    const int x1 = (k * 7) % 61 - 9, y1 = (k * 11) % 47 - 7;
+    drawn.Ellipse(x1, y1, x1 + w, y1 + h);
+    PenPixels recorded;
+    ASSERT_TRUE(set.RecordEllipseOutline(x1, y1, x1 + w, y1 + h, std::size_t{1} << 16, recorded));
+    ASSERT_TRUE(set.SetPenPixels(recorded));
+    ASSERT_EQ(Art(drawn.Image()), Art(set.Image())) << "after Ellipse(" << x1 << ", " << y1 << ", " << x1 + w << ", "
+                                                    << y1 + h << ")";
+  }
+}
+
 TEST(CanvasEllipse, LargeAndFarEllipsesMatchTheDefinition) {
   struct Row {
     const char* name;

@@ -353,12 +353,45 @@ void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
   }
 }
 
+const Canvas::EllipseShape& Canvas::ShapeOf(int width, int height) {
+  const auto kept = std::find_if(shapes_.begin(), shapes_.end(),
+                                 [&](const EllipseShape& s) { return s.width == width && s.height == height; });
+  if (kept != shapes_.end()) {
+    std::rotate(shapes_.begin(), kept, kept + 1);
+    return shapes_.front();
+  }
+  std::rotate(shapes_.begin(), shapes_.end() - 1, shapes_.end());  // the oldest makes way
+  EllipseShape& shape = shapes_.front();
+  shape.width = width;
+  shape.height = height;
+  for (auto& row : shape.rows) row = {1, 0, 1, 0};
+  // The box at (0, 0); its rows on the image are these moved by the box's corner, since
+  // doubled coordinates keep every division exact under a whole-pixel move.
+  const VisibleEllipse atOrigin{{width, height, width, height}, 0, height - 1};
+  ForEachEllipseRow(atOrigin, [&](i64 y, i64 left, i64 right, i64 fillLeft, i64 fillRight) {
+    if (fillLeft > fillRight) fillLeft = 1, fillRight = 0;  // none, in the range of the row
+    shape.rows[size_t(y)] = {std::int16_t(left), std::int16_t(right), std::int16_t(fillLeft), std::int16_t(fillRight)};
+  });
+  return shape;
+}
+
 void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
   const std::optional<VisibleEllipse> ellipse =
       EllipseOnImage(x1, y1, x2, y2, width_, height_, brushStyle_ == BrushStyle::Clear);
   if (!ellipse) return;
   uchar* bits = Bits();
   const qsizetype bytesPerLine = stride_;
+  const EllipseRows& box = ellipse->rows;
+  if (box.width <= kMaxShapeSide && box.height <= kMaxShapeSide) {
+    const EllipseShape& shape = ShapeOf(int(box.width), int(box.height));
+    const i64 left = (box.sumX - box.width) / 2, top = (box.sumY - box.height) / 2;  // the box's corner
+    for (i64 y = ellipse->firstRow; y <= ellipse->lastRow; ++y) {
+      const auto& row = shape.rows[size_t(y - top)];
+      if (row[0] > row[1]) continue;
+      PaintRow(Row(bits, bytesPerLine, y), y, left + row[0], left + row[1], left + row[2], left + row[3]);
+    }
+    return;
+  }
   ForEachEllipseRow(*ellipse, [&](i64 y, i64 left, i64 right, i64 fillLeft, i64 fillRight) {
     PaintRow(Row(bits, bytesPerLine, y), y, left, right, fillLeft, fillRight);
   });
@@ -472,10 +505,15 @@ bool Canvas::SetPenPixels(const PenPixels& recorded) {
     // The pixels lie far apart and mostly out of the cache, more so in a window whose
     // screen copy has just gone through it: ask for their lines a few pixels ahead.
     constexpr std::size_t kPrefetchAhead = 24;  // pixels
-    for (std::size_t k = 0; k < count; ++k) {
-      if (k + kPrefetchAhead < count) __builtin_prefetch(pixels + offsets[k + kPrefetchAhead], 1, 0);
-      pixels[offsets[k]] = pen;
+    constexpr std::size_t kUnroll = 4;  // pixels a step, to spend fewer instructions on the loop
+    std::size_t k = 0;
+    for (; k + kPrefetchAhead + kUnroll <= count; k += kUnroll) {
+      for (std::size_t j = k; j < k + kUnroll; ++j) {
+        __builtin_prefetch(pixels + offsets[j + kPrefetchAhead], 1, 0);
+        pixels[offsets[j]] = pen;
+      }
     }
+    for (; k < count; ++k) pixels[offsets[k]] = pen;
   }
   if (!recorded.outline_) {
     penX_ = recorded.end_.x();
