@@ -75,7 +75,11 @@ double PlanetLongitude(const QString& name, double jd, const orbital::Perturbati
   return longitude(std::string_view(utf8.constData(), size_t(utf8.size())));
 }
 
-bool ContainsPluto(const QString& name) { return name.contains(QLatin1StringView("Pluto"), Qt::CaseSensitive); }
+// Case-sensitive; a plain search, since Qt's general one costs more than these short names.
+bool ContainsPluto(const QString& name) {
+  const std::u16string_view text(reinterpret_cast<const char16_t*>(name.utf16()), size_t(name.size()));
+  return text.find(u"Pluto") != std::u16string_view::npos;
+}
 
 // r(θ) in astronomical units, from the cosine the pixel radius is taken from.
 double RadiusAu(const BodyOrbit& orbit, long double cosTrueAnomaly) { return OrbitRadius(orbit, 1.0, cosTrueAnomaly); }
