@@ -11,6 +11,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -34,20 +35,18 @@ struct LabelKey {
 
 size_t qHash(const LabelKey& key, size_t seed = 0) { return qHashMulti(seed, key.family, key.pixels, key.text); }
 
-// A stretch of non-zero coverage along one row of a mask: text is mostly gaps, and
-// only its ink is blended.
-struct InkRun {
-  int row = 0;     // of the mask
-  int column = 0;  // of the run's first pixel in the mask
-  int length = 0;  // pixels
-  std::size_t first = 0;  // index of the run's first coverage value in LabelMask::ink
+// One row of a mask from its first to its last ink pixel. Strokes are a pixel or
+// three wide, so the gaps between them are kept as coverage 0, which blends to what
+// lies under, rather than cut into many short runs.
+struct InkSpan {
+  int column = 0;  // of the span's first pixel in the mask
+  int length = 0;  // pixels; 0 for a row without ink
+  std::size_t first = 0;  // index of the span's first coverage value in LabelMask::ink
 };
 
 struct LabelMask {
-  int maskWidth = 0;   // the rendered coverage, pixels
-  int maskHeight = 0;  // pixels
-  std::vector<InkRun> runs;  // row by row, left to right
-  std::vector<uchar> ink;    // the runs' coverage values, 255 = fully text colour
+  std::vector<InkSpan> rows;  // one per row of the rendered coverage
+  std::vector<uchar> ink;     // the spans' coverage values, 255 = fully text colour
   int offsetX = 0;  // the mask's top-left corner relative to the text's top-left, pixels
   int offsetY = 0;
   int advance = 0;  // the text's box, pixels
@@ -59,20 +58,14 @@ struct LabelMask {
 };
 
 void CollectInk(const QImage& coverage, LabelMask& mask) {  // coverage: Format_Alpha8
-  mask.maskWidth = coverage.width();
-  mask.maskHeight = coverage.height();
+  mask.rows.resize(size_t(coverage.height()));
   for (int r = 0; r < coverage.height(); ++r) {
     const uchar* alpha = coverage.constScanLine(r);
-    for (int c = 0; c < coverage.width();) {
-      if (alpha[c] == 0) {
-        ++c;
-        continue;
-      }
-      InkRun run{r, c, 0, mask.ink.size()};
-      for (; c < coverage.width() && alpha[c] != 0; ++c) mask.ink.push_back(alpha[c]);
-      run.length = c - run.column;
-      mask.runs.push_back(run);
-    }
+    int c1 = 0, c2 = coverage.width();
+    while (c1 < c2 && alpha[c1] == 0) ++c1;
+    while (c2 > c1 && alpha[c2 - 1] == 0) --c2;
+    mask.rows[size_t(r)] = InkSpan{c1, c2 - c1, mask.ink.size()};
+    mask.ink.insert(mask.ink.end(), alpha + c1, alpha + c2);
   }
 }
 
@@ -145,8 +138,48 @@ static_assert(DivisionFreeRoundingIsExact());
 
 // over · alpha + under · (255 − alpha), divided by 255 with rounding, per channel;
 // alpha 255 gives over and 0 gives under exactly. over is SpreadChannels of the colour.
-QRgb Blend(u64 over, QRgb under, unsigned alpha) {
+constexpr QRgb Blend(u64 over, QRgb under, unsigned alpha) {
   return GatherChannels(DivideBy255Rounded(over * alpha + SpreadChannels(under) * (255 - alpha)));
+}
+
+constexpr QRgb kBlack = 0xFF000000u;
+
+// A span's gaps have coverage 0: blended onto black in any colour they stay black, so
+// the black fast path may copy them with the ink. Every channel value in every lane.
+constexpr bool ZeroCoverageKeepsBlack() {
+  for (QRgb v = 0; v <= 255; ++v) {
+    const QRgb under = qRgb(int(v), int(255 - v), int(v ^ 0xA5));
+    const u64 over = SpreadChannels(qRgb(int(255 - v), int(v), int(v ^ 0x3C)));
+    if (Blend(over, kBlack, 0) != kBlack || Blend(over, under, 0) != under) return false;
+  }
+  return true;
+}
+static_assert(ZeroCoverageKeepsBlack());
+
+// One pixel: black takes the precomputed blend; coverage 0 leaves any other pixel
+// untouched, as the gaps between strokes were never drawn.
+inline void BlendPixel(QRgb& pixel, uchar alpha, QRgb onBlack, u64 over) {
+  const QRgb under = pixel;
+  if (under == kBlack) pixel = onBlack;
+  else if (alpha != 0) pixel = Blend(over, under, alpha);
+}
+
+// count pixels of one span; four at a time where all four are black, the map's
+// background, whose blend is precomputed.
+void BlendSpan(QRgb* row, const uchar* alpha, const QRgb* onBlack, i64 count, u64 over) {
+  constexpr u64 kTwoBlack = u64{kBlack} << 32 | kBlack;  // either byte order
+  i64 k = 0;
+  for (; k + 4 <= count; k += 4) {
+    u64 low, high;
+    std::memcpy(&low, row + k, sizeof low);
+    std::memcpy(&high, row + k + 2, sizeof high);
+    if (((low ^ kTwoBlack) | (high ^ kTwoBlack)) == 0) {
+      std::memcpy(row + k, onBlack + k, 4 * sizeof(QRgb));
+      continue;
+    }
+    for (i64 j = k; j < k + 4; ++j) BlendPixel(row[j], alpha[j], onBlack[j], over);
+  }
+  for (; k < count; ++k) BlendPixel(row[k], alpha[k], onBlack[k], over);
 }
 
 }  // namespace
@@ -181,27 +214,22 @@ void Canvas::TextOut(int x, int y, const QString& text) {
   }
 
   const i64 maskLeft = left + label->offsetX, maskTop = top + label->offsetY;
-  const i64 c1 = std::max<i64>(0, -maskLeft), c2 = std::min<i64>(label->maskWidth, width - maskLeft);
-  const i64 r1 = std::max<i64>(0, -maskTop), r2 = std::min<i64>(label->maskHeight, height - maskTop);
+  const i64 c1 = std::max<i64>(0, -maskLeft), c2 = width - maskLeft;
+  const i64 r1 = std::max<i64>(0, -maskTop), r2 = std::min<i64>(i64(label->rows.size()), height - maskTop);
   if (c1 >= c2 || r1 >= r2) return;
   const u64 over = SpreadChannels(fontRgb_);
-  const uchar* ink = label->ink.data();
-  constexpr QRgb kBlack = 0xFF000000u;
   if (label->onBlack.size() != label->ink.size() || label->onBlackColour != fontRgb_) {
     label->onBlack.resize(label->ink.size());
-    for (size_t k = 0; k < label->ink.size(); ++k) label->onBlack[k] = Blend(over, kBlack, ink[k]);
+    for (size_t k = 0; k < label->ink.size(); ++k) label->onBlack[k] = Blend(over, kBlack, label->ink[k]);
     label->onBlackColour = fontRgb_;
   }
-  for (const InkRun& run : label->runs) {
-    if (run.row < r1 || run.row >= r2) continue;
-    const i64 from = std::max<i64>(run.column, c1), to = std::min<i64>(run.column + run.length, c2);
-    QRgb* row = Row(bits, bytesPerLine, maskTop + run.row) + (maskLeft + from);
-    const uchar* alpha = ink + run.first + (from - run.column);
-    const QRgb* onBlack = label->onBlack.data() + run.first + (from - run.column);
-    for (i64 k = 0; k < to - from; ++k) {
-      const QRgb under = row[k];
-      row[k] = under == kBlack ? onBlack[k] : Blend(over, under, alpha[k]);
-    }
+  for (i64 r = r1; r < r2; ++r) {
+    const InkSpan& span = label->rows[size_t(r)];
+    const i64 from = std::max<i64>(span.column, c1), to = std::min<i64>(span.column + span.length, c2);
+    if (from >= to) continue;
+    const std::size_t first = span.first + std::size_t(from - span.column);
+    BlendSpan(Row(bits, bytesPerLine, maskTop + r) + (maskLeft + from), label->ink.data() + first,
+              label->onBlack.data() + first, to - from, over);
   }
 }
 
