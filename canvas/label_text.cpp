@@ -57,15 +57,29 @@ struct LabelMask {
   mutable std::vector<QRgb> onBlack;
 };
 
-void CollectInk(const QImage& coverage, LabelMask& mask) {  // coverage: Format_Alpha8
-  mask.rows.resize(size_t(coverage.height()));
-  for (int r = 0; r < coverage.height(); ++r) {
+constexpr int kSpanStep = 4;  // pixels TextOut blends at once
+
+// coverage: Format_Alpha8, its top-left corner at corner relative to the text's top-left.
+void CollectInk(const QImage& coverage, QPoint corner, LabelMask& mask) {
+  int top = 0, bottom = coverage.height();  // rows above and below the ink are left out
+  const auto blank = [&coverage](int r) {
+    const uchar* alpha = coverage.constScanLine(r);
+    return std::all_of(alpha, alpha + coverage.width(), [](uchar a) { return a == 0; });
+  };
+  while (top < bottom && blank(top)) ++top;
+  while (bottom > top && blank(bottom - 1)) --bottom;
+  mask.offsetX = corner.x();
+  mask.offsetY = corner.y() + top;
+  for (int r = top; r < bottom; ++r) {
     const uchar* alpha = coverage.constScanLine(r);
     int c1 = 0, c2 = coverage.width();
     while (c1 < c2 && alpha[c1] == 0) ++c1;
     while (c2 > c1 && alpha[c2 - 1] == 0) --c2;
-    mask.rows[size_t(r)] = InkSpan{c1, c2 - c1, mask.ink.size()};
+    // Padded with coverage 0 to whole steps, so that only clipped spans leave single pixels.
+    const int length = c2 == c1 ? 0 : (c2 - c1 + kSpanStep - 1) / kSpanStep * kSpanStep;
+    mask.rows.push_back(InkSpan{c1, length, mask.ink.size()});
     mask.ink.insert(mask.ink.end(), alpha + c1, alpha + c2);
+    mask.ink.resize(mask.rows.back().first + size_t(length), 0);
   }
 }
 
@@ -99,9 +113,7 @@ const LabelMask* FindLabel(const QString& family, int pixels, const QString& tex
     painter.setPen(Qt::white);
     painter.drawText(QPoint(-area.left(), ascent - area.top()), text);
   }
-  CollectInk(rendered.convertToFormat(QImage::Format_Alpha8), mask);
-  mask.offsetX = area.left();
-  mask.offsetY = area.top();
+  CollectInk(rendered.convertToFormat(QImage::Format_Alpha8), area.topLeft(), mask);
 
   if (cache.size() >= kMaxCachedLabels) cache.clear();
   return &cache.insert(std::move(key), std::move(mask)).value();
@@ -168,16 +180,17 @@ inline void BlendPixel(QRgb& pixel, uchar alpha, QRgb onBlack, u64 over) {
 // background, whose blend is precomputed.
 void BlendSpan(QRgb* row, const uchar* alpha, const QRgb* onBlack, i64 count, u64 over) {
   constexpr u64 kTwoBlack = u64{kBlack} << 32 | kBlack;  // either byte order
+  static_assert(kSpanStep * sizeof(QRgb) == 2 * sizeof(u64));  // a step is tested as two words
   i64 k = 0;
-  for (; k + 4 <= count; k += 4) {
+  for (; k + kSpanStep <= count; k += kSpanStep) {
     u64 low, high;
     std::memcpy(&low, row + k, sizeof low);
     std::memcpy(&high, row + k + 2, sizeof high);
     if (((low ^ kTwoBlack) | (high ^ kTwoBlack)) == 0) {
-      std::memcpy(row + k, onBlack + k, 4 * sizeof(QRgb));
+      std::memcpy(row + k, onBlack + k, kSpanStep * sizeof(QRgb));
       continue;
     }
-    for (i64 j = k; j < k + 4; ++j) BlendPixel(row[j], alpha[j], onBlack[j], over);
+    for (i64 j = k; j < k + kSpanStep; ++j) BlendPixel(row[j], alpha[j], onBlack[j], over);
   }
   for (; k < count; ++k) BlendPixel(row[k], alpha[k], onBlack[k], over);
 }
