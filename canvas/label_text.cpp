@@ -25,15 +25,6 @@ namespace {
 
 constexpr int kMaxFontPixels = 1024;  // keeps a label's mask a sane size
 
-// Text cache: Qt renders each font+text once to a coverage mask; TextOut only blends it.
-struct LabelKey {
-  QString family;
-  int pixels = 0;
-  QString text;
-  bool operator==(const LabelKey&) const = default;
-};
-
-size_t qHash(const LabelKey& key, size_t seed = 0) { return qHashMulti(seed, key.family, key.pixels, key.text); }
 
 // One row of a mask from its first to its last ink pixel. Strokes are a pixel or
 // three wide, so the gaps between them are kept as coverage 0, which blends to what
@@ -83,13 +74,50 @@ void CollectInk(const QImage& coverage, QPoint corner, LabelMask& mask) {
   }
 }
 
+// Equal texts; a font name copied from one string shares its characters, seen at once.
+bool SameText(QStringView a, QStringView b) {
+  return a.size() == b.size() &&
+         (a.utf16() == b.utf16() || std::memcmp(a.utf16(), b.utf16(), size_t(a.size()) * sizeof(char16_t)) == 0);
+}
+
+// A label's text as the key of its font's table. Labels are a few letters, so a plain
+// multiply-and-add over the UTF-16 units hashes them in far fewer steps than qHash.
+struct LabelText {
+  QString text;
+  bool operator==(const LabelText& other) const { return SameText(text, other.text); }
+};
+
+size_t qHash(const LabelText& key, size_t seed = 0) {
+  u64 h = seed ^ u64(key.text.size());
+  for (const QChar c : key.text) h = (h + c.unicode()) * 0x9E37'79B9'7F4A'7C15u;
+  return size_t(h ^ (h >> 32));
+}
+
+// Text cache: Qt renders each font+text once to a coverage mask; TextOut only blends it.
+struct FontLabels {
+  QString family;
+  int pixels = 0;
+  QHash<LabelText, LabelMask> byText;
+};
+
+struct LabelCache {
+  std::vector<FontLabels> fonts;
+  std::size_t last = 0;  // the font looked up last: a picture's labels mostly share one
+  qsizetype labels = 0;  // in all fonts' tables
+};
+
 constexpr qsizetype kMaxCachedLabels = 256;  // the map shows a few dozen labels
 
 const LabelMask* FindLabel(const QString& family, int pixels, const QString& text) {
   // One cache per thread, since fonts may be used by any thread drawing on images.
-  thread_local QHash<LabelKey, LabelMask> cache;
-  LabelKey key{family, pixels, text};
-  if (const auto it = cache.constFind(key); it != cache.constEnd()) return &it.value();
+  thread_local LabelCache cache;
+  const auto isFont = [&](const FontLabels& f) { return f.pixels == pixels && SameText(f.family, family); };
+  if (cache.last >= cache.fonts.size() || !isFont(cache.fonts[cache.last]))
+    cache.last = std::size_t(std::find_if(cache.fonts.begin(), cache.fonts.end(), isFont) - cache.fonts.begin());
+  if (cache.last < cache.fonts.size()) {
+    const QHash<LabelText, LabelMask>& byText = cache.fonts[cache.last].byText;
+    if (const auto it = byText.constFind(LabelText{text}); it != byText.constEnd()) return &it.value();
+  }
   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return nullptr;
 
   QFont font(family);
@@ -115,8 +143,13 @@ const LabelMask* FindLabel(const QString& family, int pixels, const QString& tex
   }
   CollectInk(rendered.convertToFormat(QImage::Format_Alpha8), area.topLeft(), mask);
 
-  if (cache.size() >= kMaxCachedLabels) cache.clear();
-  return &cache.insert(std::move(key), std::move(mask)).value();
+  if (cache.labels >= kMaxCachedLabels) cache = LabelCache{};
+  if (cache.last >= cache.fonts.size()) {
+    cache.last = cache.fonts.size();
+    cache.fonts.push_back(FontLabels{family, pixels, {}});
+  }
+  ++cache.labels;
+  return &cache.fonts[cache.last].byText.insert(LabelText{text}, std::move(mask)).value();
 }
 
 // A colour's three channels 0x00RRGGBB spread into 16-bit lanes, 0x00RR'00GG'00BB,
