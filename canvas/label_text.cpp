@@ -152,14 +152,13 @@ const LabelMask* FindLabel(const QString& family, int pixels, const QString& tex
   return &cache.fonts[cache.last].byText.insert(LabelText{text}, std::move(mask)).value();
 }
 
-// A colour's three channels 0x00RRGGBB spread into 16-bit lanes, 0x00RR'00GG'00BB,
-// so that they are blended at once without one carrying into the next.
-constexpr u64 SpreadChannels(QRgb c) {
-  return u64(c & 0xFF) | (u64(c & 0xFF00) << 8) | (u64(c & 0xFF0000) << 16);
-}
+// A colour's three channels 0x00RRGGBB spread into 16-bit lanes, 0x00GG'00RR'00BB,
+// so that they are blended at once without one carrying into the next; red and blue
+// stay where they are, which takes the fewest steps.
+constexpr u64 SpreadChannels(QRgb c) { return u64(c & 0xFF00FF) | (u64(c & 0xFF00) << 24); }
 
 constexpr QRgb GatherChannels(u64 lanes) {
-  return 0xFF000000u | QRgb(lanes & 0xFF) | QRgb((lanes >> 8) & 0xFF00) | QRgb((lanes >> 16) & 0xFF0000);
+  return 0xFF000000u | QRgb(lanes & 0xFF00FF) | QRgb((lanes >> 24) & 0xFF00);
 }
 
 constexpr u64 kLaneLowBytes = 0x00FF'00FF'00FFu;
