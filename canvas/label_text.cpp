@@ -200,29 +200,53 @@ constexpr bool ZeroCoverageKeepsBlack() {
 }
 static_assert(ZeroCoverageKeepsBlack());
 
-// One pixel: black takes the precomputed blend; coverage 0 leaves any other pixel
-// untouched, as the gaps between strokes were never drawn.
+// One pixel: coverage 0 leaves it untouched, as the gaps between strokes were never
+// drawn; black takes the precomputed blend.
 inline void BlendPixel(QRgb& pixel, uchar alpha, QRgb onBlack, u64 over) {
+  if (alpha == 0) return;
   const QRgb under = pixel;
-  if (under == kBlack) pixel = onBlack;
-  else if (alpha != 0) pixel = Blend(over, under, alpha);
+  pixel = under == kBlack ? onBlack : Blend(over, under, alpha);
 }
 
-// count pixels of one span; four at a time where all four are black, the map's
+constexpr u64 kTwoBlack = u64{kBlack} << 32 | kBlack;  // two black pixels in a word, either byte order
+
+// Whether the words pixels of row are all black; read as whole words.
+template <int pixels>
+bool AllBlack(const QRgb* row) {
+  static_assert(pixels % 2 == 0);
+  u64 differ = 0;
+  for (int k = 0; k < pixels; k += 2) {
+    u64 two;
+    std::memcpy(&two, row + k, sizeof two);
+    differ |= two ^ kTwoBlack;
+  }
+  return differ == 0;
+}
+
+// One step of kSpanStep pixels: all black takes the precomputed blend at once.
+inline void BlendStep(QRgb* row, const uchar* alpha, const QRgb* onBlack, u64 over) {
+  if (AllBlack<kSpanStep>(row)) {
+    std::memcpy(row, onBlack, kSpanStep * sizeof(QRgb));
+    return;
+  }
+  for (int j = 0; j < kSpanStep; ++j) BlendPixel(row[j], alpha[j], onBlack[j], over);
+}
+
+// count pixels of one span; two steps at a time where all are black, the map's
 // background, whose blend is precomputed.
 void BlendSpan(QRgb* row, const uchar* alpha, const QRgb* onBlack, i64 count, u64 over) {
-  constexpr u64 kTwoBlack = u64{kBlack} << 32 | kBlack;  // either byte order
-  static_assert(kSpanStep * sizeof(QRgb) == 2 * sizeof(u64));  // a step is tested as two words
   i64 k = 0;
-  for (; k + kSpanStep <= count; k += kSpanStep) {
-    u64 low, high;
-    std::memcpy(&low, row + k, sizeof low);
-    std::memcpy(&high, row + k + 2, sizeof high);
-    if (((low ^ kTwoBlack) | (high ^ kTwoBlack)) == 0) {
-      std::memcpy(row + k, onBlack + k, kSpanStep * sizeof(QRgb));
+  for (; k + 2 * kSpanStep <= count; k += 2 * kSpanStep) {
+    if (AllBlack<2 * kSpanStep>(row + k)) {
+      std::memcpy(row + k, onBlack + k, 2 * kSpanStep * sizeof(QRgb));
       continue;
     }
-    for (i64 j = k; j < k + kSpanStep; ++j) BlendPixel(row[j], alpha[j], onBlack[j], over);
+    BlendStep(row + k, alpha + k, onBlack + k, over);
+    BlendStep(row + k + kSpanStep, alpha + k + kSpanStep, onBlack + k + kSpanStep, over);
+  }
+  if (k + kSpanStep <= count) {
+    BlendStep(row + k, alpha + k, onBlack + k, over);
+    k += kSpanStep;
   }
   for (; k < count; ++k) BlendPixel(row[k], alpha[k], onBlack[k], over);
 }
