@@ -25,7 +25,6 @@ namespace {
 
 constexpr int kMaxFontPixels = 1024;  // keeps a label's mask a sane size
 
-
 // One row of a mask from its first to its last ink pixel. Strokes are a pixel or
 // three wide, so the gaps between them are kept as coverage 0, which blends to what
 // lies under, rather than cut into many short runs.
@@ -36,7 +35,7 @@ struct InkSpan {
 };
 
 struct LabelMask {
-  std::vector<InkSpan> rows;  // one per row of the rendered coverage
+  std::vector<InkSpan> rows;  // one per row of the rendered coverage, first to last with ink
   std::vector<uchar> ink;     // the spans' coverage values, 255 = fully text colour
   int offsetX = 0;  // the mask's top-left corner relative to the text's top-left, pixels
   int offsetY = 0;
@@ -48,7 +47,7 @@ struct LabelMask {
   mutable std::vector<QRgb> onBlack;
 };
 
-constexpr int kSpanStep = 4;  // pixels TextOut blends at once
+constexpr int kSpanStep = 4;  // pixels; spans are whole steps, tested for black a step or two at once
 
 // coverage: Format_Alpha8, its top-left corner at corner relative to the text's top-left.
 void CollectInk(const QImage& coverage, QPoint corner, LabelMask& mask) {
@@ -210,7 +209,7 @@ inline void BlendPixel(QRgb& pixel, uchar alpha, QRgb onBlack, u64 over) {
 
 constexpr u64 kTwoBlack = u64{kBlack} << 32 | kBlack;  // two black pixels in a word, either byte order
 
-// Whether the words pixels of row are all black; read as whole words.
+// Whether the first pixels pixels of row are all black, read two to a 64-bit word.
 template <int pixels>
 bool AllBlack(const QRgb* row) {
   static_assert(pixels % 2 == 0);
