@@ -236,7 +236,7 @@ inline void BlendStep(QRgb* row, const uchar* alpha, const QRgb* onBlack, u64 ov
 void BlendSpan(QRgb* row, const uchar* alpha, const QRgb* onBlack, i64 count, u64 over) {
   i64 k = 0;
   for (; k + 2 * kSpanStep <= count; k += 2 * kSpanStep) {
-    if (AllBlack<2 * kSpanStep>(row + k)) {
+    if (AllBlack<2 * kSpanStep>(row + k)) [[likely]] {
       std::memcpy(row + k, onBlack + k, 2 * kSpanStep * sizeof(QRgb));
       continue;
     }
