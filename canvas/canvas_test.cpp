@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+
 #include "testing/headless_application.h"
 
 namespace velmoran {
@@ -933,6 +937,81 @@ TEST(CanvasText, BlendsItsColourWithWhatLiesUnder) {
       }
     EXPECT_GT(inked, 20);
   }
+}
+
+// Coverage as Qt renders the label font: white on transparent, read as alpha. Drawn
+// with a margin round the picture, so that clipped labels have their whole coverage.
+QImage ReferenceCoverage(int pixels, const QString& text, QPoint at, QSize picture, int margin) {
+  QFont font(QStringLiteral("Verdana"));
+  font.setPixelSize(pixels);
+  font.setStyleHint(QFont::SansSerif);
+  font.setHintingPreference(QFont::PreferFullHinting);
+  QImage rendered(picture.grownBy(QMargins(margin, margin, margin, margin)), QImage::Format_ARGB32_Premultiplied);
+  rendered.fill(Qt::transparent);
+  QPainter painter(&rendered);
+  painter.setFont(font);
+  painter.setPen(Qt::white);
+  painter.drawText(at + QPoint(margin, margin + QFontMetrics(font).ascent()), text);
+  painter.end();
+  return rendered.convertToFormat(QImage::Format_Alpha8);
+}
+
+// Every pixel against colour · a + under · (255 − a), over 255 and rounded, where under
+// is a patchwork of black stretches and noise of many colours, so that black lies next to
+// other colours at every place of a label; at positions cut by each edge and corner.
+TEST(CanvasText, BlendsOverEveryBackgroundAndEveryClip) {
+  EnsureHeadlessApplication();
+  constexpr int kWidth = 48, kHeight = 20, kMargin = 64;  // pixels
+  QImage under(kWidth, kHeight, QImage::Format_RGB32);
+  std::uint32_t noise = 12345;
+  const auto next = [&noise] { return noise = noise * 1664525u + 1013904223u; };
+  for (int y = 0; y < kHeight; ++y) {
+    QRgb* row = reinterpret_cast<QRgb*>(under.scanLine(y));
+    for (int x = 0; x < kWidth;) {
+      const bool black = (next() >> 28) % 2 == 0;
+      for (int end = std::min(kWidth, x + 1 + int(next() >> 29)); x < end; ++x)
+        row[x] = black ? qRgb(0, 0, 0) : QRgb(0xFF000000u | (next() >> 8));
+    }
+  }
+  const struct {
+    int points, pixels;  // 8 points are 11 pixels at 96 dots per inch
+    const char* text;
+  } fonts[] = {{8, 11, "Jupiter"}, {12, 16, "(2) Pallas"}};
+  const Color colours[] = {kWhite, kBlack, kRed, 0x00FF7F00, 0x00123456};
+  const struct {
+    QPoint at;   // the text's top-left corner, pixels
+    bool shows;  // some of its ink falls on the picture
+  } places[] = {{{3, 3}, true},    {{-9, 3}, true},   {{30, 3}, true},   {{3, -6}, true},
+                {{3, 12}, true},   {{-11, -5}, true}, {{35, 14}, true},  {{-13, 11}, true},
+                {{33, -7}, true},  {{-100, 3}, false}, {{3, 40}, false},  {{-kFar, kFar}, false}};
+  for (const auto& f : fonts)
+    for (const auto& [at, shows] : places) {
+      const QString text = QString::fromLatin1(f.text);
+      const QImage coverage = ReferenceCoverage(f.pixels, text, at, under.size(), kMargin);
+      for (const Color colour : colours) {
+        int inked = 0;
+        Canvas canvas(under.copy(), kWidth, kHeight);
+        canvas.SetBrushStyle(BrushStyle::Clear);
+        canvas.SetFontName(QStringLiteral("Verdana"));
+        canvas.SetFontSize(f.points);
+        canvas.SetFontColor(colour);
+        canvas.TextOut(at.x(), at.y(), text);
+        const QRgb font = ToRgb(colour);
+        for (int y = 0; y < kHeight; ++y)
+          for (int x = 0; x < kWidth; ++x) {
+            const bool far = at.x() < -kMargin || at.y() > kMargin;  // left out of the reference
+            const int a = far ? 0 : coverage.constScanLine(y + kMargin)[x + kMargin];
+            inked += a > 0;
+            const QRgb u = reinterpret_cast<const QRgb*>(under.constScanLine(y))[x];
+            const auto mix = [a](int o, int b) { return (o * a + b * (255 - a) + 127) / 255; };
+            const QRgb wanted = a == 0 ? u : qRgb(mix(qRed(font), qRed(u)), mix(qGreen(font), qGreen(u)),
+                                                  mix(qBlue(font), qBlue(u)));
+            ASSERT_EQ(reinterpret_cast<const QRgb*>(canvas.Image().constScanLine(y))[x], wanted)
+                << x << ", " << y << " " << f.text << " at " << at.x() << ", " << at.y() << " colour " << colour;
+          }
+        EXPECT_EQ(inked > 0, shows) << f.text << " at " << at.x() << ", " << at.y();
+      }
+    }
 }
 
 TEST(CanvasText, TextCutByTheImageEdgesIsClipped) {

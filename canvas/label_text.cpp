@@ -11,6 +11,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -24,30 +25,18 @@ namespace {
 
 constexpr int kMaxFontPixels = 1024;  // keeps a label's mask a sane size
 
-// Text cache: Qt renders each font+text once to a coverage mask; TextOut only blends it.
-struct LabelKey {
-  QString family;
-  int pixels = 0;
-  QString text;
-  bool operator==(const LabelKey&) const = default;
-};
-
-size_t qHash(const LabelKey& key, size_t seed = 0) { return qHashMulti(seed, key.family, key.pixels, key.text); }
-
-// A stretch of non-zero coverage along one row of a mask: text is mostly gaps, and
-// only its ink is blended.
-struct InkRun {
-  int row = 0;     // of the mask
-  int column = 0;  // of the run's first pixel in the mask
-  int length = 0;  // pixels
-  std::size_t first = 0;  // index of the run's first coverage value in LabelMask::ink
+// One row of a mask from its first to its last ink pixel. Strokes are a pixel or
+// three wide, so the gaps between them are kept as coverage 0, which blends to what
+// lies under, rather than cut into many short runs.
+struct InkSpan {
+  int column = 0;  // of the span's first pixel in the mask
+  int length = 0;  // pixels; 0 for a row without ink
+  std::size_t first = 0;  // index of the span's first coverage value in LabelMask::ink
 };
 
 struct LabelMask {
-  int maskWidth = 0;   // the rendered coverage, pixels
-  int maskHeight = 0;  // pixels
-  std::vector<InkRun> runs;  // row by row, left to right
-  std::vector<uchar> ink;    // the runs' coverage values, 255 = fully text colour
+  std::vector<InkSpan> rows;  // one per row of the rendered coverage, first to last with ink
+  std::vector<uchar> ink;     // the spans' coverage values, 255 = fully text colour
   int offsetX = 0;  // the mask's top-left corner relative to the text's top-left, pixels
   int offsetY = 0;
   int advance = 0;  // the text's box, pixels
@@ -58,31 +47,76 @@ struct LabelMask {
   mutable std::vector<QRgb> onBlack;
 };
 
-void CollectInk(const QImage& coverage, LabelMask& mask) {  // coverage: Format_Alpha8
-  mask.maskWidth = coverage.width();
-  mask.maskHeight = coverage.height();
-  for (int r = 0; r < coverage.height(); ++r) {
+constexpr int kSpanStep = 4;  // pixels; spans are whole steps, tested for black a step or two at once
+
+// coverage: Format_Alpha8, its top-left corner at corner relative to the text's top-left.
+void CollectInk(const QImage& coverage, QPoint corner, LabelMask& mask) {
+  int top = 0, bottom = coverage.height();  // rows above and below the ink are left out
+  const auto blank = [&coverage](int r) {
     const uchar* alpha = coverage.constScanLine(r);
-    for (int c = 0; c < coverage.width();) {
-      if (alpha[c] == 0) {
-        ++c;
-        continue;
-      }
-      InkRun run{r, c, 0, mask.ink.size()};
-      for (; c < coverage.width() && alpha[c] != 0; ++c) mask.ink.push_back(alpha[c]);
-      run.length = c - run.column;
-      mask.runs.push_back(run);
-    }
+    return std::all_of(alpha, alpha + coverage.width(), [](uchar a) { return a == 0; });
+  };
+  while (top < bottom && blank(top)) ++top;
+  while (bottom > top && blank(bottom - 1)) --bottom;
+  mask.offsetX = corner.x();
+  mask.offsetY = corner.y() + top;
+  for (int r = top; r < bottom; ++r) {
+    const uchar* alpha = coverage.constScanLine(r);
+    int c1 = 0, c2 = coverage.width();
+    while (c1 < c2 && alpha[c1] == 0) ++c1;
+    while (c2 > c1 && alpha[c2 - 1] == 0) --c2;
+    // Padded with coverage 0 to whole steps, so that only clipped spans leave single pixels.
+    const int length = c2 == c1 ? 0 : (c2 - c1 + kSpanStep - 1) / kSpanStep * kSpanStep;
+    mask.rows.push_back(InkSpan{c1, length, mask.ink.size()});
+    mask.ink.insert(mask.ink.end(), alpha + c1, alpha + c2);
+    mask.ink.resize(mask.rows.back().first + size_t(length), 0);
   }
 }
+
+// Equal texts; a font name copied from one string shares its characters, seen at once.
+bool SameText(QStringView a, QStringView b) {
+  return a.size() == b.size() &&
+         (a.utf16() == b.utf16() || std::memcmp(a.utf16(), b.utf16(), size_t(a.size()) * sizeof(char16_t)) == 0);
+}
+
+// A label's text as the key of its font's table. Labels are a few letters, so a plain
+// multiply-and-add over the UTF-16 units hashes them in far fewer steps than qHash.
+struct LabelText {
+  QString text;
+  bool operator==(const LabelText& other) const { return SameText(text, other.text); }
+};
+
+size_t qHash(const LabelText& key, size_t seed = 0) {
+  u64 h = seed ^ u64(key.text.size());
+  for (const QChar c : key.text) h = (h + c.unicode()) * 0x9E37'79B9'7F4A'7C15u;
+  return size_t(h ^ (h >> 32));
+}
+
+// Text cache: Qt renders each font+text once to a coverage mask; TextOut only blends it.
+struct FontLabels {
+  QString family;
+  int pixels = 0;
+  QHash<LabelText, LabelMask> byText;
+};
+
+struct LabelCache {
+  std::vector<FontLabels> fonts;
+  std::size_t last = 0;  // the font looked up last: a picture's labels mostly share one
+  qsizetype labels = 0;  // in all fonts' tables
+};
 
 constexpr qsizetype kMaxCachedLabels = 256;  // the map shows a few dozen labels
 
 const LabelMask* FindLabel(const QString& family, int pixels, const QString& text) {
   // One cache per thread, since fonts may be used by any thread drawing on images.
-  thread_local QHash<LabelKey, LabelMask> cache;
-  LabelKey key{family, pixels, text};
-  if (const auto it = cache.constFind(key); it != cache.constEnd()) return &it.value();
+  thread_local LabelCache cache;
+  const auto isFont = [&](const FontLabels& f) { return f.pixels == pixels && SameText(f.family, family); };
+  if (cache.last >= cache.fonts.size() || !isFont(cache.fonts[cache.last]))
+    cache.last = std::size_t(std::find_if(cache.fonts.begin(), cache.fonts.end(), isFont) - cache.fonts.begin());
+  if (cache.last < cache.fonts.size()) {
+    const QHash<LabelText, LabelMask>& byText = cache.fonts[cache.last].byText;
+    if (const auto it = byText.constFind(LabelText{text}); it != byText.constEnd()) return &it.value();
+  }
   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return nullptr;
 
   QFont font(family);
@@ -106,22 +140,24 @@ const LabelMask* FindLabel(const QString& family, int pixels, const QString& tex
     painter.setPen(Qt::white);
     painter.drawText(QPoint(-area.left(), ascent - area.top()), text);
   }
-  CollectInk(rendered.convertToFormat(QImage::Format_Alpha8), mask);
-  mask.offsetX = area.left();
-  mask.offsetY = area.top();
+  CollectInk(rendered.convertToFormat(QImage::Format_Alpha8), area.topLeft(), mask);
 
-  if (cache.size() >= kMaxCachedLabels) cache.clear();
-  return &cache.insert(std::move(key), std::move(mask)).value();
+  if (cache.labels >= kMaxCachedLabels) cache = LabelCache{};
+  if (cache.last >= cache.fonts.size()) {
+    cache.last = cache.fonts.size();
+    cache.fonts.push_back(FontLabels{family, pixels, {}});
+  }
+  ++cache.labels;
+  return &cache.fonts[cache.last].byText.insert(LabelText{text}, std::move(mask)).value();
 }
 
-// A colour's three channels 0x00RRGGBB spread into 16-bit lanes, 0x00RR'00GG'00BB,
-// so that they are blended at once without one carrying into the next.
-constexpr u64 SpreadChannels(QRgb c) {
-  return u64(c & 0xFF) | (u64(c & 0xFF00) << 8) | (u64(c & 0xFF0000) << 16);
-}
+// A colour's three channels 0x00RRGGBB spread into 16-bit lanes, 0x00GG'00RR'00BB,
+// so that they are blended at once without one carrying into the next; red and blue
+// stay where they are, which takes the fewest steps.
+constexpr u64 SpreadChannels(QRgb c) { return u64(c & 0xFF00FF) | (u64(c & 0xFF00) << 24); }
 
 constexpr QRgb GatherChannels(u64 lanes) {
-  return 0xFF000000u | QRgb(lanes & 0xFF) | QRgb((lanes >> 8) & 0xFF00) | QRgb((lanes >> 16) & 0xFF0000);
+  return 0xFF000000u | QRgb(lanes & 0xFF00FF) | QRgb((lanes >> 24) & 0xFF00);
 }
 
 constexpr u64 kLaneLowBytes = 0x00FF'00FF'00FFu;
@@ -145,8 +181,73 @@ static_assert(DivisionFreeRoundingIsExact());
 
 // over · alpha + under · (255 − alpha), divided by 255 with rounding, per channel;
 // alpha 255 gives over and 0 gives under exactly. over is SpreadChannels of the colour.
-QRgb Blend(u64 over, QRgb under, unsigned alpha) {
+constexpr QRgb Blend(u64 over, QRgb under, unsigned alpha) {
   return GatherChannels(DivideBy255Rounded(over * alpha + SpreadChannels(under) * (255 - alpha)));
+}
+
+constexpr QRgb kBlack = 0xFF000000u;
+
+// A span's gaps have coverage 0: blended onto black in any colour they stay black, so
+// the black fast path may copy them with the ink. Every channel value in every lane.
+constexpr bool ZeroCoverageKeepsBlack() {
+  for (QRgb v = 0; v <= 255; ++v) {
+    const QRgb under = qRgb(int(v), int(255 - v), int(v ^ 0xA5));
+    const u64 over = SpreadChannels(qRgb(int(255 - v), int(v), int(v ^ 0x3C)));
+    if (Blend(over, kBlack, 0) != kBlack || Blend(over, under, 0) != under) return false;
+  }
+  return true;
+}
+static_assert(ZeroCoverageKeepsBlack());
+
+// One pixel: coverage 0 leaves it untouched, as the gaps between strokes were never
+// drawn; black takes the precomputed blend.
+inline void BlendPixel(QRgb& pixel, uchar alpha, QRgb onBlack, u64 over) {
+  if (alpha == 0) return;
+  const QRgb under = pixel;
+  pixel = under == kBlack ? onBlack : Blend(over, under, alpha);
+}
+
+constexpr u64 kTwoBlack = u64{kBlack} << 32 | kBlack;  // two black pixels in a word, either byte order
+
+// Whether the first pixels pixels of row are all black, read two to a 64-bit word.
+template <int pixels>
+bool AllBlack(const QRgb* row) {
+  static_assert(pixels % 2 == 0);
+  u64 differ = 0;
+  for (int k = 0; k < pixels; k += 2) {
+    u64 two;
+    std::memcpy(&two, row + k, sizeof two);
+    differ |= two ^ kTwoBlack;
+  }
+  return differ == 0;
+}
+
+// One step of kSpanStep pixels: all black takes the precomputed blend at once.
+inline void BlendStep(QRgb* row, const uchar* alpha, const QRgb* onBlack, u64 over) {
+  if (AllBlack<kSpanStep>(row)) {
+    std::memcpy(row, onBlack, kSpanStep * sizeof(QRgb));
+    return;
+  }
+  for (int j = 0; j < kSpanStep; ++j) BlendPixel(row[j], alpha[j], onBlack[j], over);
+}
+
+// count pixels of one span; two steps at a time where all are black, the map's
+// background, whose blend is precomputed.
+void BlendSpan(QRgb* row, const uchar* alpha, const QRgb* onBlack, i64 count, u64 over) {
+  i64 k = 0;
+  for (; k + 2 * kSpanStep <= count; k += 2 * kSpanStep) {
+    if (AllBlack<2 * kSpanStep>(row + k)) [[likely]] {
+      std::memcpy(row + k, onBlack + k, 2 * kSpanStep * sizeof(QRgb));
+      continue;
+    }
+    BlendStep(row + k, alpha + k, onBlack + k, over);
+    BlendStep(row + k + kSpanStep, alpha + k + kSpanStep, onBlack + k + kSpanStep, over);
+  }
+  if (k + kSpanStep <= count) {
+    BlendStep(row + k, alpha + k, onBlack + k, over);
+    k += kSpanStep;
+  }
+  for (; k < count; ++k) BlendPixel(row[k], alpha[k], onBlack[k], over);
 }
 
 }  // namespace
@@ -181,27 +282,22 @@ void Canvas::TextOut(int x, int y, const QString& text) {
   }
 
   const i64 maskLeft = left + label->offsetX, maskTop = top + label->offsetY;
-  const i64 c1 = std::max<i64>(0, -maskLeft), c2 = std::min<i64>(label->maskWidth, width - maskLeft);
-  const i64 r1 = std::max<i64>(0, -maskTop), r2 = std::min<i64>(label->maskHeight, height - maskTop);
+  const i64 c1 = std::max<i64>(0, -maskLeft), c2 = width - maskLeft;
+  const i64 r1 = std::max<i64>(0, -maskTop), r2 = std::min<i64>(i64(label->rows.size()), height - maskTop);
   if (c1 >= c2 || r1 >= r2) return;
   const u64 over = SpreadChannels(fontRgb_);
-  const uchar* ink = label->ink.data();
-  constexpr QRgb kBlack = 0xFF000000u;
   if (label->onBlack.size() != label->ink.size() || label->onBlackColour != fontRgb_) {
     label->onBlack.resize(label->ink.size());
-    for (size_t k = 0; k < label->ink.size(); ++k) label->onBlack[k] = Blend(over, kBlack, ink[k]);
+    for (size_t k = 0; k < label->ink.size(); ++k) label->onBlack[k] = Blend(over, kBlack, label->ink[k]);
     label->onBlackColour = fontRgb_;
   }
-  for (const InkRun& run : label->runs) {
-    if (run.row < r1 || run.row >= r2) continue;
-    const i64 from = std::max<i64>(run.column, c1), to = std::min<i64>(run.column + run.length, c2);
-    QRgb* row = Row(bits, bytesPerLine, maskTop + run.row) + (maskLeft + from);
-    const uchar* alpha = ink + run.first + (from - run.column);
-    const QRgb* onBlack = label->onBlack.data() + run.first + (from - run.column);
-    for (i64 k = 0; k < to - from; ++k) {
-      const QRgb under = row[k];
-      row[k] = under == kBlack ? onBlack[k] : Blend(over, under, alpha[k]);
-    }
+  for (i64 r = r1; r < r2; ++r) {
+    const InkSpan& span = label->rows[size_t(r)];
+    const i64 from = std::max<i64>(span.column, c1), to = std::min<i64>(span.column + span.length, c2);
+    if (from >= to) continue;
+    const std::size_t first = span.first + std::size_t(from - span.column);
+    BlendSpan(Row(bits, bytesPerLine, maskTop + r) + (maskLeft + from), label->ink.data() + first,
+              label->onBlack.data() + first, to - from, over);
   }
 }
 
