@@ -26,7 +26,9 @@ start_virtual_display() {
   program_pid=${program_pid:-}
   trap stop_virtual_display EXIT
   # Xvfb picks a free display number itself and writes it to fd 3 once it accepts clients.
-  Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  # Without -noreset it resets whenever its last client leaves, and a client connecting
+  # then is turned away: a tool polling for a window could make the program fail to start.
+  Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 300); do
     [ -s "$work/display" ] && break
