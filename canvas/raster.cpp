@@ -420,10 +420,20 @@ void Canvas::LineTo(int x, int y) {
   }
 }
 
+namespace {
+
+// Whether every offset y · pitch + x of an image with this many rows fits the 32 bits a
+// recording keeps for it.
+bool OffsetsFit32Bits(i64 pitch, int rows) {
+  return u64(pitch) * u64(rows) <= u64{std::numeric_limits<std::uint32_t>::max()} + 1;
+}
+
+}  // namespace
+
 bool Canvas::RecordPolyline(std::span<const QPoint> points, std::size_t maxPixels, PenPixels& out) const {
   out = PenPixels{};
   const i64 pitch = stride_ / qsizetype(sizeof(QRgb));
-  if (points.empty() || u64(pitch) * u64(height_) > u64{std::numeric_limits<std::uint32_t>::max()} + 1) return false;
+  if (points.empty() || !OffsetsFit32Bits(pitch, height_)) return false;
   i64 x0 = ClampCoordinate(points[0].x()), y0 = ClampCoordinate(points[0].y());
   for (const QPoint point : points.subspan(1)) {
     const i64 x1 = ClampCoordinate(point.x()), y1 = ClampCoordinate(point.y());
@@ -454,7 +464,7 @@ bool Canvas::RecordPolyline(std::span<const QPoint> points, std::size_t maxPixel
 bool Canvas::RecordEllipseOutline(int x1, int y1, int x2, int y2, std::size_t maxPixels, PenPixels& out) const {
   out = PenPixels{};
   const i64 pitch = stride_ / qsizetype(sizeof(QRgb));
-  if (u64(pitch) * u64(height_) > u64{std::numeric_limits<std::uint32_t>::max()} + 1) return false;
+  if (!OffsetsFit32Bits(pitch, height_)) return false;
   bool fits = true;
   if (const std::optional<VisibleEllipse> ellipse = EllipseOnImage(x1, y1, x2, y2, width_, height_, true)) {
     const i64 lastX = i64{width_} - 1;
