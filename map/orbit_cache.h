@@ -4,9 +4,9 @@
 // pictures, and the buffers of the last two pictures. An orbit's polygon depends on its
 // ellipse and the scale, and the pixels its lines set on the centre and the picture's
 // size, but none of them on the date: so frame after frame they are looked up instead of
-// worked out, with
-// exactly the pixels that working them out afresh gives. A picture's buffer is drawn on
-// again once no one else holds it, which saves fresh memory for each frame.
+// worked out, with exactly the pixels that working them out afresh gives. A picture's
+// buffer is drawn on again once no one else holds it, which saves fresh memory for each
+// frame.
 #pragma once
 
 #include <QImage>

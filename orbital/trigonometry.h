@@ -55,6 +55,18 @@ inline Reduced<Float> Reduce(Float x) {  // x: radians
   return {rest, quadrant};
 }
 
+// sin(n·π/2 + rest) from the rest alone: each quarter turn takes the sine to the cosine,
+// each half turn changes the sign.
+template <std::floating_point Float>
+inline Float SineOf(const Reduced<Float>& r) {
+  switch (r.quadrant & 3u) {
+    case 0: return std::sin(r.rest);
+    case 1: return std::cos(r.rest);
+    case 2: return -std::sin(r.rest);
+    default: return -std::cos(r.rest);
+  }
+}
+
 }  // namespace quarter_turns
 
 // The sine and the cosine of one angle.
@@ -72,26 +84,16 @@ using SineCosine = SineCosineOf<long double>;
 template <std::floating_point Float>
 inline Float SinRadiansOf(Float x) {  // x: radians
   if (!quarter_turns::NeedsReduction(x)) return std::sin(x);
-  const quarter_turns::Reduced<Float> r = quarter_turns::Reduce(x);
-  switch (r.quadrant) {
-    case 0: return std::sin(r.rest);
-    case 1: return std::cos(r.rest);
-    case 2: return -std::sin(r.rest);
-    default: return -std::cos(r.rest);
-  }
+  return quarter_turns::SineOf(quarter_turns::Reduce(x));
 }
 
-// cos x, as SinRadiansOf with std::cos.
+// cos x, as SinRadiansOf.
 template <std::floating_point Float>
 inline Float CosRadiansOf(Float x) {  // x: radians
   if (!quarter_turns::NeedsReduction(x)) return std::cos(x);
+  // cos x = sin(x + π/2): one quarter turn more.
   const quarter_turns::Reduced<Float> r = quarter_turns::Reduce(x);
-  switch (r.quadrant) {
-    case 0: return std::cos(r.rest);
-    case 1: return -std::sin(r.rest);
-    case 2: return -std::cos(r.rest);
-    default: return std::sin(r.rest);
-  }
+  return quarter_turns::SineOf(quarter_turns::Reduced<Float>{r.rest, r.quadrant + 1});
 }
 
 // Both from one reduction, each the very value SinRadiansOf and CosRadiansOf give.
