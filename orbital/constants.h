@@ -14,6 +14,7 @@ constexpr long double kDegreesPerRadian     = 180.0L / kPi;                     
 constexpr long double kDaysPerJulianYear    = 365.25L;                                  // d        days per Julian year
 constexpr long double kDaysPerJulianCentury = 36525.0L;                                 // d        days per Julian century
 constexpr long double kJ2000                = 2451545.0L;                               // d        Julian Day of the epoch J2000.0 (2000 January 1, 12 h)
+constexpr long double kGaussianGravitation  = 0.01720209895L;                           // AU^(3/2)/d  Gaussian gravitational constant k: the Sun's sqrt(GM) in AU and days
 // clang-format on
 
 // The digits above are enough for every long double: x87's 64 bits, binary128's 113, double's 53.

@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   g++-aarch64-linux-gnu qemu-user googletest
   libxcb1-dev qt6-translations-l10n
+  libsimdjson-dev libisal-dev zlib1g-dev libhwy-dev
   xvfb xauth xdotool openbox wmctrl x11-utils fonts-dejavu-core
   desktop-file-utils dpkg-dev file
   lintian appstream man-db

@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The MPC's packed forms: minor-planet numbers, provisional and survey designations,
+// comet designations and epochs, unpacked into their readable forms.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace elements {
+
+// "00433" is 433, "A0000" 100000, "z9999" 619999, "~0000" 620000, "~0K8Q" 697402,
+// "~zzzz" 15396335. nullopt for anything else.
+std::optional<std::uint32_t> UnpackedNumber(std::string_view packed);
+
+// "K22G04P" is "2022 GP4", "J95X00A" "1995 XA", "PLS2040" "2040 P-L", "T1S3138"
+// "3138 T-1". nullopt for anything else.
+std::optional<std::string> UnpackedProvisional(std::string_view packed);
+
+// A comet's packed provisional designation, columns 6-12 of CometEls.txt: "J95O010" is
+// "1995 O1", "K19Q04b" "2019 Q4-B"? (a fragment's letter, where the format has one).
+// nullopt for anything else.
+std::optional<std::string> UnpackedCometProvisional(std::string_view packed);
+
+// The readable form of columns 1-7 of a minor-planet line: "(433)" for a number, the
+// provisional or survey designation otherwise. nullopt where neither reads.
+std::optional<std::string> UnpackedMinorPlanetDesignation(std::string_view packed);
+
+// "K2289" is 2022 August 9 (.0 TT): year, month, day. nullopt for a malformed epoch or a
+// date that does not exist.
+struct PackedDate {
+  std::int64_t year = 0;
+  int month = 0;
+  int day = 0;
+};
+std::optional<PackedDate> UnpackedEpoch(std::string_view packed);
+
+}  // namespace elements

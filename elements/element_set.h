@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The bodies read from orbital-element files: names, kinds, conic elements, H and the epoch,
+// held as a structure of arrays with all names in one buffer, so that a million bodies cost
+// about 80 bytes each.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "orbital/conic_motion.h"
+
+namespace elements {
+
+enum class BodyKind : std::uint8_t { MinorPlanet, Comet };
+
+// One body as a reader hands it over.
+struct Body {
+  std::string_view name;              // readable name, UTF-8, trimmed
+  BodyKind kind = BodyKind::MinorPlanet;
+  orbital::ConicElements conic;       // q, e, i, Ω, ω, T
+  double absoluteMagnitude = kNotGiven;  // H, magnitudes; NaN where the file gives none
+  double epochJd = kNotGiven;            // epoch of the elements, Julian Day (TT); NaN where none
+  static constexpr double kNotGiven = std::numeric_limits<double>::quiet_NaN();
+};
+
+class ElementSet {
+ public:
+  std::size_t size() const { return kinds_.size(); }
+  bool empty() const { return kinds_.empty(); }
+
+  void Add(const Body& body);
+  void Reserve(std::size_t bodies, std::size_t nameBytes);
+  void ShrinkToFit();  // gives back what growing left over
+  void Append(const ElementSet& other);
+
+  std::string_view Name(std::size_t i) const {
+    return std::string_view(names_).substr(nameEnds_[i] - NameLength(i), NameLength(i));
+  }
+  BodyKind Kind(std::size_t i) const { return BodyKind(kinds_[i]); }
+  orbital::ConicElements Conic(std::size_t i) const {
+    return {q_[i], e_[i], inclination_[i], node_[i], perihelionArgument_[i], perihelionJd_[i]};
+  }
+  double AbsoluteMagnitude(std::size_t i) const { return magnitude_[i]; }  // NaN: not given
+  double EpochJd(std::size_t i) const { return epochJd_[i]; }              // NaN: not given
+  Body At(std::size_t i) const {
+    return {Name(i), Kind(i), Conic(i), double(magnitude_[i]), epochJd_[i]};
+  }
+
+  // The columns, for passes over all bodies.
+  const std::vector<double>& PerihelionDistances() const { return q_; }
+  const std::vector<double>& Eccentricities() const { return e_; }
+
+  std::size_t MemoryBytes() const;  // what the arrays and the name buffer hold, capacity included
+
+ private:
+  std::uint32_t NameLength(std::size_t i) const {
+    return nameEnds_[i] - (i == 0 ? 0 : nameEnds_[i - 1]);
+  }
+
+  std::vector<double> q_, e_, inclination_, node_, perihelionArgument_, perihelionJd_;
+  std::vector<double> epochJd_;
+  std::vector<float> magnitude_;         // H to a float's 7 digits: files give two decimals
+  std::vector<std::uint8_t> kinds_;
+  std::vector<std::uint64_t> nameEnds_;  // end of each name in names_
+  std::string names_;
+};
+
+}  // namespace elements

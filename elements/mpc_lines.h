@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The MPC's one-line formats: minor planets ("Export Format for Minor-Planet Orbits", as in
+// MPCORB.DAT, NEA.DAT, DistantObjects.DAT and the ephemeris service's one-line output)
+// and comets (CometEls.txt). One table of columns per format.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "element_set.h"
+#include "read_report.h"
+
+namespace elements {
+
+enum class MpcLineFormat { MinorPlanet, Comet };
+
+// Which of the two formats a line (no line end, trailing spaces cut) is written in, by the
+// shape of its columns; nullopt when it is neither.
+std::optional<MpcLineFormat> MpcLineFormatOf(std::string_view line);
+
+// Reads one line of the format into the set, or reports it (line number 1-based) with its
+// German reason and adds nothing. Calls report.Read() once either way.
+void ReadMinorPlanetLine(std::string_view line, std::uint64_t lineNumber, ElementSet& set,
+                         ReadReport& report);
+void ReadCometLine(std::string_view line, std::uint64_t lineNumber, ElementSet& set,
+                   ReadReport& report);
+
+}  // namespace elements
