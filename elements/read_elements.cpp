@@ -1,2 +1,347 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// (being written)
+#include "read_elements.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+#include "field_values.h"
+#include "gzip_stream.h"
+#include "json_elements.h"
+#include "mpc_lines.h"
+
+namespace elements {
+namespace {
+
+constexpr std::size_t kSampleBytes = 64 * 1024;          // text looked at to tell the format
+constexpr std::size_t kLongestLine = 64 * 1024;          // bytes; a longer line is left out
+constexpr std::size_t kHeaderLines = 100;                // lines in which a header may end
+constexpr std::size_t kPieceBytes = 4 * 1024 * 1024;     // input handed on at a time
+constexpr std::size_t kLargestDocument = std::size_t(3) << 30;  // bytes of JSON or CSV kept whole
+constexpr std::size_t kLineBytesPerBody = 200;           // about one MPCORB line
+constexpr std::size_t kNameBytesPerBody = 14;            // about "(123456) Abcdef"
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr const char* kNoElements = "enthält keine Bahnelemente";
+
+std::string_view WithoutLineEnd(std::string_view line) {
+  while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+  return line;
+}
+
+bool IsHeaderRule(std::string_view line) {
+  line = Trimmed(line);
+  return line.size() >= 5 && line.find_first_not_of('-') == std::string_view::npos;
+}
+
+// Decoded text in, bodies out: tells the format from the first bytes, then reads the MPC's
+// lines as they come, or keeps a JSON or CSV document whole until its end.
+class TextReader {
+ public:
+  TextReader(ElementSet& set, ReadReport& report, std::uint64_t textBytesHint)
+      : set_(set), report_(report), hint_(textBytesHint) {}
+
+  void Take(std::string_view text) {
+    if (report_.Refused()) return;
+    switch (mode_) {
+      case Mode::Sniffing:
+        sample_.append(text);
+        if (sample_.size() >= kSampleBytes) Decide();
+        break;
+      case Mode::Lines: TakeLines(text); break;
+      case Mode::Json:
+      case Mode::Csv:
+        if (sample_.size() + text.size() > kLargestDocument) {
+          report_.Refuse("ist zu groß, um es als Ganzes zu lesen");
+          sample_ = std::string();
+          return;
+        }
+        sample_.append(text);
+        break;
+    }
+  }
+
+  void Finish() {
+    if (report_.Refused()) return;
+    if (mode_ == Mode::Sniffing) Decide();
+    if (report_.Refused()) return;
+    switch (mode_) {
+      case Mode::Sniffing: break;
+      case Mode::Lines:
+        if (!carry_.empty() || droppingLongLine_) Line(carry_);
+        carry_.clear();
+        break;
+      case Mode::Json:
+        sample_.reserve(sample_.size() + kJsonPadding);
+        ReadJsonElements(sample_, set_, report_);
+        break;
+      case Mode::Csv: ReadSbdbCsv(sample_, set_, report_); break;
+    }
+    sample_ = std::string();
+  }
+
+ private:
+  enum class Mode { Sniffing, Lines, Json, Csv };
+
+  void Decide() {
+    if (std::string_view(sample_).starts_with(kByteOrderMark)) sample_.erase(0, kByteOrderMark.size());
+    const std::size_t first = sample_.find_first_not_of(" \t\r\n");
+    if (first != std::string::npos && (sample_[first] == '{' || sample_[first] == '[')) {
+      mode_ = Mode::Json;
+      return;
+    }
+    const std::string_view firstLine = std::string_view(sample_).substr(0, sample_.find('\n'));
+    if (LooksLikeSbdbCsv(WithoutLineEnd(firstLine))) {
+      mode_ = Mode::Csv;
+      return;
+    }
+    // MPC lines: a header (MPCORB.DAT's) ends with a rule of dashes; the format is that of
+    // the first line after it that has the shape of one.
+    std::string_view rest = sample_;
+    std::size_t lineIndex = 0, headerEnd = 0;
+    std::optional<std::size_t> firstBody;
+    while (!rest.empty() && lineIndex < kHeaderLines * 10) {
+      const std::size_t end = rest.find('\n');
+      const bool whole = end != std::string_view::npos;
+      const std::string_view line = WithoutLineEnd(rest.substr(0, end));
+      rest = whole ? rest.substr(end + 1) : std::string_view();
+      ++lineIndex;
+      if (!whole && !finished_) break;  // the sample's last line may be cut
+      if (lineIndex <= kHeaderLines && IsHeaderRule(line)) {
+        headerEnd = lineIndex;
+        firstBody.reset();
+        continue;
+      }
+      if (!firstBody && !line.empty()) {
+        if (const std::optional<MpcLineFormat> format = MpcLineFormatOf(line)) {
+          format_ = *format;
+          firstBody = lineIndex;
+          if (lineIndex > kHeaderLines) break;
+        }
+      }
+    }
+    if (!firstBody) {
+      report_.Refuse(kNoElements);
+      return;
+    }
+    // Lines before the first body that no header rule closes are read, and reported.
+    skipUpTo_ = headerEnd;
+    mode_ = Mode::Lines;
+    set_.Reserve(std::size_t(hint_ / kLineBytesPerBody) + 16, std::size_t(hint_ / kLineBytesPerBody) * kNameBytesPerBody + 256);
+    std::string sample = std::move(sample_);
+    sample_ = std::string();
+    TakeLines(sample);
+  }
+
+  void TakeLines(std::string_view text) {
+    if (!carry_.empty() || droppingLongLine_) {
+      const std::size_t end = text.find('\n');
+      if (end == std::string_view::npos) {
+        Carry(text);
+        return;
+      }
+      Carry(text.substr(0, end));
+      Line(carry_);
+      carry_.clear();
+      droppingLongLine_ = false;
+      text.remove_prefix(end + 1);
+    }
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+      const char* newline = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)));
+      if (newline == nullptr) break;
+      Line(std::string_view(p, std::size_t(newline - p)));
+      p = newline + 1;
+    }
+    Carry(std::string_view(p, std::size_t(end - p)));
+  }
+
+  void Carry(std::string_view part) {
+    if (droppingLongLine_) return;
+    if (carry_.size() + part.size() > kLongestLine) {
+      droppingLongLine_ = true;
+      carry_.clear();
+      return;
+    }
+    carry_.append(part);
+  }
+
+  void Line(std::string_view raw) {
+    ++lineNumber_;
+    if (droppingLongLine_) {
+      report_.Read();
+      report_.Skip(lineNumber_, "Zeile zu lang");
+      return;
+    }
+    const std::string_view line = WithoutLineEnd(raw);
+    if (line.empty() || lineNumber_ <= skipUpTo_) return;
+    if (format_ == MpcLineFormat::MinorPlanet) {
+      ReadMinorPlanetLine(line, lineNumber_, set_, report_);
+    } else {
+      ReadCometLine(line, lineNumber_, set_, report_);
+    }
+  }
+
+ public:
+  bool finished_ = false;  // set before Finish(): the sample holds the whole text
+
+ private:
+  ElementSet& set_;
+  ReadReport& report_;
+  std::uint64_t hint_;
+  Mode mode_ = Mode::Sniffing;
+  MpcLineFormat format_ = MpcLineFormat::MinorPlanet;
+  std::string sample_;  // the first bytes, then a JSON or CSV document whole
+  std::string carry_;   // a line begun in one piece and ended in the next
+  bool droppingLongLine_ = false;
+  std::uint64_t lineNumber_ = 0;
+  std::uint64_t skipUpTo_ = 0;
+};
+
+// Raw bytes in, pieces of text on to the reader, through gzip where the bytes start as gzip.
+class Pipeline {
+ public:
+  Pipeline(ReadResult& result, const ReadOptions& options, std::uint64_t totalBytes, std::uint64_t textBytesHint)
+      : result_(result), options_(options), total_(totalBytes),
+        reader_(result.set, result.report, textBytesHint) {
+    result_.report.onEveryProblem = options.onEveryProblem;
+  }
+
+  // false once nothing more is wanted: cancelled, or the gzip stream is damaged.
+  bool Feed(std::span<const unsigned char> bytes) {
+    if (Cancelled()) return false;
+    if (!decided_) {
+      gzip_ = StartsAsGzip(bytes);
+      decided_ = true;
+      if (gzip_) decoder_.emplace();
+    }
+    if (gzip_) {
+      if (!decoder_->Feed(bytes, [this](std::string_view text) { reader_.Take(text); })) {
+        result_.report.Refuse(decoder_->Error());
+        return false;
+      }
+    } else {
+      reader_.Take(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    }
+    done_ += bytes.size();
+    if (options_.progress) options_.progress(done_, total_);
+    return !result_.report.Refused();
+  }
+
+  void Finish() {
+    ReadReport& report = result_.report;
+    if (Cancelled()) {
+      result_.cancelled = true;
+      result_.set = ElementSet();
+      return;
+    }
+    if (!report.Refused() && gzip_ && !decoder_->EndedWhole()) {
+      report.Refuse("der gzip-Strom ist abgeschnitten");
+    }
+    if (!report.Refused()) {
+      reader_.finished_ = true;
+      reader_.Finish();
+    }
+    if (Cancelled()) {
+      result_.cancelled = true;
+      result_.set = ElementSet();
+      return;
+    }
+    if (!report.Refused() && result_.set.empty()) report.Refuse(kNoElements);
+    if (report.Refused()) {
+      result_.set = ElementSet();  // what was read cannot be known to be complete
+      return;
+    }
+    if (result_.set.MemoryBytes() > result_.set.size() * 90 + 4096) result_.set.ShrinkToFit();
+  }
+
+ private:
+  bool Cancelled() const { return options_.cancel != nullptr && options_.cancel->load(std::memory_order_relaxed); }
+
+  ReadResult& result_;
+  const ReadOptions& options_;
+  std::uint64_t total_;
+  std::uint64_t done_ = 0;
+  TextReader reader_;
+  bool decided_ = false;
+  bool gzip_ = false;
+  std::optional<GzipDecoder> decoder_;
+};
+
+// gzip's trailer ends with the text's length modulo 2^32: a good guess for what to reserve.
+std::uint64_t TextBytesHint(std::span<const unsigned char> start, std::span<const unsigned char> last4,
+                            std::uint64_t totalBytes) {
+  if (!StartsAsGzip(start) || last4.size() != 4) return totalBytes;
+  return std::uint64_t(last4[0]) | std::uint64_t(last4[1]) << 8 | std::uint64_t(last4[2]) << 16 |
+         std::uint64_t(last4[3]) << 24;
+}
+
+std::string SystemReason(int error) {
+  switch (error) {
+    case ENOENT: return "Datei oder Ordner nicht gefunden";
+    case EACCES: return "Zugriff verweigert";
+    case EISDIR: return "ist ein Ordner";
+    case ELOOP: return "zu viele symbolische Verknüpfungen";
+    case ENAMETOOLONG: return "Name zu lang";
+    case EIO: return "Ein-/Ausgabefehler";
+    default: return std::strerror(error);
+  }
+}
+
+}  // namespace
+
+ReadResult ReadElements(std::span<const unsigned char> bytes, const ReadOptions& options) {
+  ReadResult result;
+  const std::uint64_t hint =
+      TextBytesHint(bytes.first(std::min<std::size_t>(2, bytes.size())),
+                    bytes.size() >= 4 ? bytes.last(4) : std::span<const unsigned char>(), bytes.size());
+  Pipeline pipeline(result, options, bytes.size(), std::min<std::uint64_t>(hint, std::uint64_t(bytes.size()) * 20));
+  for (std::size_t at = 0; at < bytes.size(); at += kPieceBytes) {
+    if (!pipeline.Feed(bytes.subspan(at, std::min(kPieceBytes, bytes.size() - at)))) break;
+  }
+  pipeline.Finish();
+  return result;
+}
+
+ReadResult ReadElementFile(const std::string& path, const ReadOptions& options) {
+  ReadResult result;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    result.report.Refuse("kann nicht geöffnet werden: " + SystemReason(errno));
+    return result;
+  }
+  struct stat status {};
+  if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+    ::close(fd);
+    result.report.Refuse("kann nicht gelesen werden: " + SystemReason(EISDIR));
+    return result;
+  }
+  const std::uint64_t total = status.st_size > 0 ? std::uint64_t(status.st_size) : 0;
+  unsigned char start[2] = {}, last4[4] = {};
+  std::uint64_t hint = total;
+  if (total >= 6 && ::pread(fd, start, 2, 0) == 2 && ::pread(fd, last4, 4, off_t(total - 4)) == 4) {
+    hint = std::min<std::uint64_t>(TextBytesHint(start, last4, total), total * 20);
+  }
+  Pipeline pipeline(result, options, total, hint);
+  std::vector<unsigned char> buffer(kPieceBytes);
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      result.report.Refuse("kann nicht gelesen werden: " + SystemReason(errno));
+      break;
+    }
+    if (got == 0) break;
+    if (!pipeline.Feed(std::span(buffer.data(), std::size_t(got)))) break;
+  }
+  ::close(fd);
+  pipeline.Finish();
+  return result;
+}
+
+}  // namespace elements

@@ -1,2 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// (being written)
+#include "read_report.h"
+
+namespace elements {
+
+void ReadReport::Skip(std::uint64_t number, std::string_view reason) {
+  if (!onEveryProblem && first_.size() >= kKeptProblems) {
+    ++skipped_;  // nothing more to keep: no text built
+    return;
+  }
+  Keep(number, "Zeile " + std::to_string(number) + ": " + std::string(reason));
+}
+
+void ReadReport::SkipRecord(std::uint64_t number, std::string_view reason) {
+  if (!onEveryProblem && first_.size() >= kKeptProblems) {
+    ++skipped_;
+    return;
+  }
+  Keep(number, "Eintrag " + std::to_string(number) + ": " + std::string(reason));
+}
+
+void ReadReport::Keep(std::uint64_t number, std::string text) {
+  ++skipped_;
+  Problem problem{number, std::move(text)};
+  if (onEveryProblem) onEveryProblem(problem);
+  if (first_.size() < kKeptProblems) first_.push_back(std::move(problem));
+}
+
+}  // namespace elements

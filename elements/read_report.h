@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace elements {
@@ -22,7 +23,8 @@ class ReadReport {
  public:
   static constexpr std::size_t kKeptProblems = 20;
 
-  // Every reader calls one of these for each line or record that holds a body or should.
+  // Every reader calls Read() once for each line or record that holds a body or should,
+  // and one of the Skip calls as well for each that it leaves out.
   void Read() { ++records_; }
   void Skip(std::uint64_t number, std::string_view reason);        // "Zeile N: " + reason
   void SkipRecord(std::uint64_t number, std::string_view reason);  // "Eintrag N: " + reason
