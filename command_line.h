@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The command line: --help, --version and usage errors, answered before any display is opened.
+// The command line: --help, --version, --positions and usage errors, answered before any
+// display is opened.
 #pragma once
 
 #include <QString>
@@ -14,6 +15,9 @@ struct CommandLineAnswer {
   int exitStatus = 0;       // 0 after --help or --version, 2 after a usage error
   QString standardOutput;   // the help or the version line
   QString standardError;    // the error and the help after a usage error
+  bool printPositions = false;  // --positions: print where the bodies of positionFiles stand
+  QStringList positionFiles;    // element files, in the order given
+  int year = 0, month = 0, day = 0;  // --date, or today
 };
 
 // Reads arguments (the program's name first, then its arguments). Qt's own options
