@@ -336,7 +336,7 @@ bool IsDelimiter(char c) {
 // simdjson, which reads each record.
 class Scanner {
  public:
-  Scanner(const char* begin, const char* end) : end_(end) { (void)begin; }
+  explicit Scanner(const char* end) : end_(end) {}
 
   const char* SkipSpace(const char* p) const {
     while (p < end_ && IsSpace(*p)) ++p;
@@ -404,7 +404,7 @@ class JsonReader {
   JsonReader(const char* begin, std::size_t size, const char* readableEnd, ElementSet& set,
              ReadReport& report)
       : begin_(begin), end_(begin + size), readableEnd_(readableEnd), set_(set), report_(report),
-        scan_(begin, begin + size) {}
+        scan_(begin + size) {}
 
   void Read() {
     const char* p = begin_;
@@ -417,11 +417,11 @@ class JsonReader {
       });
     } else if (scan_.At(p, '{')) {
       after = SbdbDocument(p);
-    } else if (p < end_ && *p != ']' && *p != '}' && scan_.ValueEnd(p)) {
+    } else if (p == end_ || *p == ']' || *p == '}' || !scan_.ValueEnd(p)) {
+      scan_.Fail(Fault::Kind::Syntax, p);
+    } else {  // a string, number, true, false or null
       report_.Refuse("Die Datei ist weder eine SBDB-Abfrage noch eine MPC-Liste");
       return;
-    } else {
-      scan_.Fail(Fault::Kind::Syntax, p);
     }
     if (after) {
       after = scan_.SkipSpace(after);
