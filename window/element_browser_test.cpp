@@ -12,6 +12,8 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTest>
 #include <algorithm>
@@ -121,17 +123,26 @@ std::shared_ptr<elements::ElementSet> ManyBodies(std::size_t count) {
     name.clear();
     elements::Body body;
     switch (k % 3) {
-      case 0:
-        name = "(" + std::to_string(k + 1) + ") ";
+      case 0:  // "(123) Abcdef"
+        name += '(';
+        name += std::to_string(k + 1);
+        name += ") ";
         name += char('A' + next() % 26);
         for (std::uint32_t n = 4 + next() % 6; n > 0; --n) name += char('a' + (next() >> 8) % 26);
         break;
-      case 1:
-        name = std::to_string(1990 + next() % 35) + " " + char('A' + next() % 25) + char('A' + (next() >> 8) % 26) +
-               std::to_string(next() % 200);
+      case 1:  // "2019 AB123"
+        name += std::to_string(1990 + next() % 35);
+        name += ' ';
+        name += char('A' + next() % 25);
+        name += char('A' + (next() >> 8) % 26);
+        name += std::to_string(next() % 200);
         break;
-      default:
-        name = "C/" + std::to_string(1900 + next() % 125) + " " + char('A' + next() % 25) + std::to_string(next() % 9);
+      default:  // "C/1950 A3"
+        name += "C/";
+        name += std::to_string(1900 + next() % 125);
+        name += ' ';
+        name += char('A' + next() % 25);
+        name += std::to_string(next() % 9);
         body.kind = kComet;
     }
     body.name = name;
@@ -181,6 +192,7 @@ class ElementBrowserTest : public QObject {
   void sortAndFilterOutlastNewSets();
   void ticksBySetDataFollowTheState();
   void spaceTicksTheCurrentRow();
+  void clickOnTheTickBoxTicks();
   void setLinesCountSwitchAndRemove();
   void escapeClosesTheBrowserAlone();
   void geometryComesBack();
@@ -383,6 +395,24 @@ void ElementBrowserTest::spaceTicksTheCurrentRow() {
     QCOMPARE(model.index(table->currentIndex().row(), ElementTableModel::kName).data(Qt::CheckStateRole).toInt(),
              int(press.ticked ? Qt::Checked : Qt::Unchecked));
   }
+}
+
+void ElementBrowserTest::clickOnTheTickBoxTicks() {
+  LoadedState state;
+  LoadBoth(state);
+  ElementBrowser browser(&state);
+  QVERIFY(ShowActive(browser));
+  QTableView* table = browser.Table();
+  const QModelIndex eros = browser.Model()->index(1, ElementTableModel::kName);
+  QStyleOptionViewItem option;
+  option.initFrom(table->viewport());
+  option.rect = table->visualRect(eros);
+  option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+  const QPoint box = table->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, table).center();
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, box);
+  QVERIFY(Ticked(state, 0, 1));
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, box);
+  QVERIFY(!Ticked(state, 0, 1));
 }
 
 void ElementBrowserTest::setLinesCountSwitchAndRemove() {

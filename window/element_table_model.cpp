@@ -171,6 +171,9 @@ QVariant ElementTableModel::data(const QModelIndex& index, int role) const {
     case Qt::CheckStateRole:
       if (index.column() != kName) return {};
       return (place.body < set.ticked.size() && set.ticked[place.body]) ? Qt::Checked : Qt::Unchecked;
+    case Qt::AccessibleDescriptionRole:
+      if (index.column() != kName) return {};
+      return QStringLiteral("Häkchen: auf der Karte");
     case Qt::TextAlignmentRole:
       if (index.column() == kName || index.column() == kKind) return {};
       return int(Qt::AlignRight | Qt::AlignVCenter);
