@@ -67,6 +67,7 @@ ElementBrowser::ElementBrowser(LoadedState* state, QWidget* parent)
   columns->setStretchLastSection(true);
   columns->setSortIndicator(-1, Qt::AscendingOrder);  // as loaded, until a heading is clicked
   columns->setSortIndicatorShown(true);
+  columns->setSortIndicatorClearable(true);  // a third click goes back to the order of loading
   for (int column = 0; column < ElementTableModel::kColumnCount; ++column) {
     const int extra = column == ElementTableModel::kName ? 48 : 24;  // the tick box, the margins
     table_->setColumnWidth(column, fontMetrics().horizontalAdvance(QString::fromUtf16(kWidestCells[column])) + extra);

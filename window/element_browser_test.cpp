@@ -290,9 +290,12 @@ void ElementBrowserTest::headerClickSorts() {
   const QString upward = Names(*browser.Model());
   QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, qHeading);
   const QString downward = Names(*browser.Model());
-  QCOMPARE(QStringList({upward, downward}),
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, qHeading);
+  const QString asLoaded = Names(*browser.Model());
+  QCOMPARE(QStringList({upward, downward, asLoaded}),
            QStringList({QStringLiteral("CERBERUS|1P/Halley|(433) Eros|Öpik|2I/Borisov|Ceres"),
-                        QStringLiteral("Ceres|2I/Borisov|Öpik|(433) Eros|1P/Halley|CERBERUS")}));
+                        QStringLiteral("Ceres|2I/Borisov|Öpik|(433) Eros|1P/Halley|CERBERUS"),
+                        QStringLiteral("Ceres|(433) Eros|CERBERUS|Öpik|1P/Halley|2I/Borisov")}));
 }
 
 void ElementBrowserTest::cellTexts_data() {
