@@ -187,6 +187,7 @@ class ElementBrowserTest : public QObject {
   void sortsByEachColumn_data();
   void sortsByEachColumn();
   void headerClickSorts();
+  void longNamesSortByAllTheirLetters();
   void cellTexts_data();
   void cellTexts();
   void sortAndFilterOutlastNewSets();
@@ -296,6 +297,29 @@ void ElementBrowserTest::headerClickSorts() {
            QStringList({QStringLiteral("CERBERUS|1P/Halley|(433) Eros|Öpik|2I/Borisov|Ceres"),
                         QStringLiteral("Ceres|2I/Borisov|Öpik|(433) Eros|1P/Halley|CERBERUS"),
                         QStringLiteral("Ceres|(433) Eros|CERBERUS|Öpik|1P/Halley|2I/Borisov")}));
+}
+
+void ElementBrowserTest::longNamesSortByAllTheirLetters() {
+  // Alike in their first 16 bytes; the fourth is 16 bytes long, the last 14.
+  constexpr Row kLong[] = {
+      {"Comet C/2023 A3 (Tsuchinshan-ATLAS)", kComet, 0.39, 1.0001, 139.1, kNone, kNone},
+      {"comet c/2023 a3 (tsuchinshan)",       kComet, 0.39, 1.0001, 139.1, kNone, kNone},
+      {"COMET C/2023 A3 (TSUCHINSHAN-ATLAS)", kComet, 0.39, 1.0001, 139.1, kNone, kNone},
+      {"Comet C/2023 A3 ",                    kComet, 0.39, 1.0001, 139.1, kNone, kNone},
+      {"Comet C/2023 A",                      kComet, 0.39, 1.0001, 139.1, kNone, kNone},
+  };
+  LoadedState state;
+  state.AddOrReplace(SetOf(kLong, QStringLiteral("lang.txt")));
+  ElementTableModel model(&state);
+  QStringList orders;
+  for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+    model.sort(ElementTableModel::kName, order);
+    QStringList places;
+    for (int row = 0; row < model.rowCount(); ++row) places << QString::number(model.PlaceOfRow(row).body + 1);
+    orders << places.join(u' ');
+  }
+  // Names equal but for their case keep the order of loading either way.
+  QCOMPARE(orders, QStringList({QStringLiteral("5 4 2 1 3"), QStringLiteral("1 3 2 4 5")}));
 }
 
 void ElementBrowserTest::cellTexts_data() {
