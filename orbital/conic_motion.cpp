@@ -22,7 +22,8 @@ constexpr long double kAdditionLimit   = 0.25L;  // -      up to this |αh²| a 
 constexpr long double kStepTolerance   = 1e-9L;  // -      a Laguerre step this small relative to χ leaves an error of its cube
 constexpr long double kBracketMargin   = 1e-12L; // -      the bounds of χ widened by this, relative, against their rounding
 constexpr int         kMaxSteps        = 64;     // -      Laguerre (or bisection) steps at most
-constexpr int         kSeriesTerms     = 18;     // -      enough for binary128 at |z| = 1: 1/35! is 2^-133
+constexpr long double kFarHyperbola    = 1.0L;   // -      beyond this |αχ²| at the cubic's root a hyperbola starts from asinh
+constexpr int         kSeriesTerms     = 18;     // -      enough for binary128 at |z| = 1: the last term, 1/36!, is below 2^-137
 constexpr long double kLaguerreOrder   = 5.0L;   // -      the n of Laguerre's method, Conway's choice for Kepler's equation
 // clang-format on
 
@@ -68,7 +69,8 @@ Universal UniversalAt(long double chi,     // χ, AU^(1/2)
       if (!(std::fabs(term2) > std::numeric_limits<long double>::epsilon() * c2)) break;
     }
     const long double u3 = chi * chi * chi * c3;
-    return {chi - alpha * u3, chi * chi * c2, u3};  // U1 = χ − αU3, without cancellation: |αU3| < χ/6
+    // U1 = χ − αU3 without cancellation, since |αU3| < χ/6.
+    return {chi - alpha * u3, chi * chi * c2, u3};
   }
   const long double root = std::sqrt(std::fabs(alpha));
   if (z > 0) {
@@ -119,9 +121,9 @@ Universal SolveUniversalKepler(long double q,       // AU
   } else if (alpha < 0) {
     high = cubic;
     const long double root = std::sqrt(-alpha);
-    if (-alpha * cubic * cubic > kSeriesLimit) {
-      // Far out on the hyperbola e·sinh H − H = M: asinh(M/e) lies below H, and one
-      // step of H = asinh((M + H)/e) from there as well.
+    if (-alpha * cubic * cubic > kFarHyperbola) {
+      // Far out on the hyperbola, e·sinh H − H = M: asinh(M/e) lies below H, and so does
+      // one step of H = asinh((M + H)/e) from there, much closer.
       const long double meanAnomaly = tau * -alpha * root;
       const long double below = std::asinh(meanAnomaly / e);
       low = std::asinh((meanAnomaly + below) / e) / root;
@@ -178,7 +180,8 @@ EclipticPosition ConicPosition(const ConicElements& elements, double jd) {
   if (!MakesAnOrbit(elements) || !std::isfinite(jd)) return kNoPosition;
   const long double q = elements.perihelionDistanceAu, e = elements.eccentricity;
   const long double alpha = (1.0L - e) / q;  // 1/a, AU^-1: 0 for the parabola
-  long double tau = kGaussianGravitation * (static_cast<long double>(jd) - elements.perihelionJd);  // AU^(3/2)
+  const long double days = static_cast<long double>(jd) - elements.perihelionJd;  // d
+  long double tau = kGaussianGravitation * days;  // AU^(3/2)
   if (alpha > 0) {
     // Whole periods off first, so that |E| <= π: 2π/α^(3/2) in the units of τ.
     const long double period = 2.0L * kPi / (alpha * std::sqrt(alpha));

@@ -129,7 +129,8 @@ TEST(ConicPosition, IsContinuousThroughTheParabola) {
       return Of(ConicPosition(el, jd));
     };
     const Vector parabola = at(1.0);
-    const long double rate = Length(Minus(at(1.0 + 1e-4), at(1.0 - 1e-4))) / 2e-4;  // AU per unit of e
+    // AU per unit of e
+    const long double rate = Length(Minus(at(1.0 + 1e-4), at(1.0 - 1e-4))) / 2e-4;
     const long double noise = 1e-15L * std::max(1.0L, Length(parabola));
     ASSERT_TRUE(std::isfinite(rate)) << days;
     for (const double offset : {1e-4, 1e-6, 1e-8, 1e-10, 1e-12}) {
@@ -159,7 +160,8 @@ TEST(ConicPosition, KeepsToItsConicAndItsAngularMomentumAndEnergy) {
         ASSERT_TRUE(std::isfinite(r)) << "e " << e << ", q " << q << ", t - T " << days;
         EXPECT_LE(std::fabs(Dot(p, frame.w)), kShapeTolerance * scale)
             << "e " << e << ", q " << q << ", t - T " << days;
-        EXPECT_LE(std::fabs(r + e * Dot(p, frame.p) - q * (1 + e)), kShapeTolerance * (1 + e) * scale)
+        EXPECT_LE(std::fabs(r + e * Dot(p, frame.p) - q * (1 + e)),
+                  kShapeTolerance * (1 + e) * scale)
             << "e " << e << ", q " << q << ", t - T " << days;
         // Actual times of the stencil, as the doubles hold them.
         const double before = jd - kStencil * r * std::sqrt(r) / kGaussianGravitation;
@@ -293,7 +295,8 @@ TEST(ConicFromMeanAnomaly, GivesThePerihelionWhoseMotionReachesMAtTheEpoch) {
       {"M a turn on, not reduced", 145.84905 + 360.0, 2459919.3791576960782 - 360.0 / 0.21413094555535704},
   };
   for (const Row& row : rows) {
-    const ConicElements el = ConicFromMeanAnomaly(a, e, 10.58671, 80.25214, 73.84718, row.meanAnomaly, epoch);
+    const ConicElements el =
+        ConicFromMeanAnomaly(a, e, 10.58671, 80.25214, 73.84718, row.meanAnomaly, epoch);
     EXPECT_NEAR(el.perihelionDistanceAu, 2.5486914821466201, 1e-15) << row.name;
     EXPECT_EQ(el.eccentricity, e) << row.name;
     EXPECT_EQ(el.inclinationDegrees, 10.58671) << row.name;
@@ -304,7 +307,8 @@ TEST(ConicFromMeanAnomaly, GivesThePerihelionWhoseMotionReachesMAtTheEpoch) {
     const Vector want = Of(ConicPointAtTrueAnomaly(el, nu));
     const Vector got = Of(ConicPosition(el, epoch));
     ASSERT_TRUE(std::isfinite(Length(want)) && std::isfinite(Length(got))) << row.name;
-    EXPECT_LE(Length(Minus(got, want)), kPositionTolerance * std::max(1.0L, Length(want))) << row.name;
+    EXPECT_LE(Length(Minus(got, want)), kPositionTolerance * std::max(1.0L, Length(want)))
+        << row.name;
   }
 }
 
@@ -324,7 +328,8 @@ TEST(ConicFromMeanAnomaly, GivesNoOrbitForWhatIsNoEllipse) {
       {"epoch infinite", 2.0, 0.1, 10.0, kInfinity},
   };
   for (const Row& row : rows) {
-    const ConicElements el = ConicFromMeanAnomaly(row.a, row.e, 1.0, 2.0, 3.0, row.meanAnomaly, row.epoch);
+    const ConicElements el =
+        ConicFromMeanAnomaly(row.a, row.e, 1.0, 2.0, 3.0, row.meanAnomaly, row.epoch);
     EXPECT_TRUE(IsNaN(ConicPosition(el, 2460000.5))) << row.name;
   }
 }
