@@ -15,8 +15,8 @@ variables): each conic here has its own classical equation, solved at 60 digits.
 then the point (x, y, 0) of the orbit's plane is turned by the matrix product
 Rz(Ω)·Rx(i)·Rz(ω) into the ecliptic of J2000. Every element is taken as the exact value of
 the double the C++ test passes (Decimal(float) is exact), the Julian Day as the double
-T + (t − T). π comes from Machin's formula; sin, cos and the cube root from their series and
-Newton's method. The script checks each solution (the residual of its equation, and
+T + (t − T). π comes from Machin's formula, sin and cos from their series, sinh and cosh from
+Decimal's exp, the cube root from Newton's method. The script checks each solution (the residual of its equation, and
 r·(1 + e·cos ν) = q(1 + e) from the position), then prints the rows of the table in
 orbital/conic_motion_test.cpp (ConicPosition.MatchesReferencePositions).
 
