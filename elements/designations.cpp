@@ -57,12 +57,12 @@ int DecimalOf(std::string_view digits) {
   return value;
 }
 
-// The year in a century letter (A = 10 … I = 18, J = 19, K = 20 … Z = 35) and two digits.
-std::optional<int> PackedYear(std::string_view three) {
-  const char century = three[0];
-  const int yearInCentury = DecimalOf(three.substr(1, 2));
-  if (century < 'A' || century > 'Z' || yearInCentury == kNoDigit) return std::nullopt;
-  return (century - 'A' + 10) * 100 + yearInCentury;
+// The year in a century letter (A = 10 … I = 18, J = 19, K = 20 … Z = 35) and two digits;
+// kNoDigit if they are not.
+int PackedYear(char century, char tens, char units) {
+  const int t = DecimalDigit(tens), u = DecimalDigit(units);
+  if (century < 'A' || century > 'Z' || t == kNoDigit || u == kNoDigit) return kNoDigit;
+  return (century - 'A' + 10) * 100 + t * 10 + u;
 }
 
 // The half-month: A-Y without I (Z is not used).
@@ -162,13 +162,13 @@ std::optional<std::string> UnpackedProvisional(std::string_view packed) {
   if (packed.size() != 7) return std::nullopt;
   if (packed[0] == '_') return UnpackedExtended(packed);
   if (std::optional<std::string> survey = UnpackedSurvey(packed)) return survey;
-  const std::optional<int> year = PackedYear(packed.substr(0, 3));
+  const int year = PackedYear(packed[0], packed[1], packed[2]);
   const std::optional<int> cycle = PackedCount(packed[4], packed[5]);
-  if (!year || !cycle || !IsHalfMonthLetter(packed[3]) || !IsOrderLetter(packed[6])) {
+  if (year == kNoDigit || !cycle || !IsHalfMonthLetter(packed[3]) || !IsOrderLetter(packed[6])) {
     return std::nullopt;
   }
   std::string text;
-  AppendNumber(text, *year);
+  AppendNumber(text, year);
   text += ' ';
   text += packed[3];
   text += packed[6];
@@ -180,15 +180,15 @@ std::optional<std::string> UnpackedCometProvisional(std::string_view packed) {
   if (packed.size() != 7) return std::nullopt;
   const char last = packed[6];
   if (IsOrderLetter(last)) return UnpackedProvisional(packed);  // "J97B06A": C/1997 BA6
-  const std::optional<int> year = PackedYear(packed.substr(0, 3));
+  const int year = PackedYear(packed[0], packed[1], packed[2]);
   const std::optional<int> order = PackedCount(packed[4], packed[5]);
   const bool fragment = last >= 'a' && last <= 'z';
-  if (!year || !order || *order == 0 || !IsHalfMonthLetter(packed[3]) ||
+  if (year == kNoDigit || !order || *order == 0 || !IsHalfMonthLetter(packed[3]) ||
       !(last == '0' || fragment)) {
     return std::nullopt;
   }
   std::string text;
-  AppendNumber(text, *year);
+  AppendNumber(text, year);
   text += ' ';
   text += packed[3];
   AppendNumber(text, *order);
@@ -214,13 +214,11 @@ std::optional<std::string> UnpackedMinorPlanetDesignation(std::string_view packe
 
 std::optional<PackedDate> UnpackedEpoch(std::string_view packed) {
   if (packed.size() != 5) return std::nullopt;
-  const std::optional<int> year = PackedYear(packed.substr(0, 3));
+  const int year = PackedYear(packed[0], packed[1], packed[2]);
   const int month = Base62Digit(packed[3]);  // 1-9, A-C
   const int day = Base62Digit(packed[4]);    // 1-9, A-V
-  if (!year || month == kNoDigit || day == kNoDigit || !DateExists(*year, month, day)) {
-    return std::nullopt;
-  }
-  return PackedDate{*year, month, day};
+  if (year == kNoDigit || !DateExists(year, month, day)) return std::nullopt;
+  return PackedDate{year, month, day};
 }
 
 }  // namespace elements

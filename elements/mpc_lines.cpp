@@ -219,7 +219,7 @@ FieldNumber NumberIn(std::string_view field) {
 // The value of eight digits '0'-'9' held in a word, the first in its lowest byte, in three
 // multiplications: neighbouring digits pair up into 2-digit values, those into 4-digit
 // ones, and those into the whole.
-std::uint64_t EightDigitsValue(std::uint64_t word) {
+[[gnu::always_inline]] inline std::uint64_t EightDigitsValue(std::uint64_t word) {
   constexpr std::uint64_t kEveryOtherPair = 0x000000FF000000FF;
   constexpr std::uint64_t kHighPairs = 100 + (std::uint64_t{1000000} << 32);
   constexpr std::uint64_t kLowPairs = 1 + (std::uint64_t{10000} << 32);
@@ -234,7 +234,7 @@ constexpr std::uint64_t kHighBits = 0x80 * kEveryByte;
 
 // 0xFF in each byte of the word that is not a digit '0'-'9', 0 in each that is. Each
 // byte's own high bit is set before the subtractions, so that no borrow crosses bytes.
-std::uint64_t NotDigitBytes(std::uint64_t word) {
+[[gnu::always_inline]] inline std::uint64_t NotDigitBytes(std::uint64_t word) {
   const std::uint64_t from0 = ((word | kHighBits) - '0' * kEveryByte) & kHighBits;
   const std::uint64_t beyond9 = ((word | kHighBits) - ('9' + 1) * kEveryByte) & kHighBits;
   const std::uint64_t digits = from0 & ~beyond9 & ~(word & kHighBits);
@@ -242,7 +242,7 @@ std::uint64_t NotDigitBytes(std::uint64_t word) {
 }
 
 // Whether every byte of the word is a digit: its high nibble 3, and still 3 after adding 6.
-bool AllDigits(std::uint64_t word) {
+[[gnu::always_inline]] inline bool AllDigits(std::uint64_t word) {
   constexpr std::uint64_t kHighNibbles = 0xF0 * kEveryByte;
   return ((word & kHighNibbles) | (((word + 6 * kEveryByte) & kHighNibbles) >> 4)) ==
          0x33 * kEveryByte;
