@@ -421,6 +421,15 @@ bool AddChecked(const Body& body, std::uint64_t lineNumber, ElementSet& set, Rea
   return true;
 }
 
+// A fragment of a numbered comet, as the 12-column designation holds it: "b", "aa".
+bool IsFragment(std::string_view letters) {
+  if (letters.empty() || letters.size() > 2) return false;
+  for (char c : letters) {
+    if (c < 'a' || c > 'z') return false;
+  }
+  return true;
+}
+
 bool IsBlankColumn(std::string_view line, int column) {
   return line.size() < std::size_t(column) || line[std::size_t(column) - 1] == ' ';
 }
@@ -571,10 +580,14 @@ void ReadCometLine(std::string_view line, std::uint64_t lineNumber, ElementSet& 
   }
 
   // The designation is read even where the name makes it unneeded: a damaged one tells
-  // of a damaged line.
+  // of a damaged line. A numbered comet's fragment has only its letters there, at the end.
   const std::string_view packed = Trimmed(TextOf(line, columns[kCometDesignation]));
+  const bool numbered = !std::isnan(values[kPeriodicNumber]);
+  std::string_view fragment;
   std::optional<std::string> designation;
-  if (!packed.empty()) {
+  if (numbered && IsFragment(packed)) {
+    fragment = packed;
+  } else if (!packed.empty()) {
     designation = UnpackedCometProvisional(packed);
     if (!designation) {
       return Refuse(report, lineNumber,
@@ -582,14 +595,16 @@ void ReadCometLine(std::string_view line, std::uint64_t lineNumber, ElementSet& 
     }
   }
 
-  // The name as the file writes it, else "1P" from the number or "C/1995 O1" from the
-  // designation.
+  // The name as the file writes it, else "1P" or "73P-B" from the number or "C/1995 O1"
+  // from the designation.
   std::string_view name = Trimmed(TextOf(line, columns[kCometName]));
   std::string built;
   if (name.empty()) {
-    if (!std::isnan(values[kPeriodicNumber])) {
+    if (numbered) {
       built = std::to_string((long long)values[kPeriodicNumber]);
       if (type != ' ') built += type;
+      if (!fragment.empty()) built += '-';
+      for (char letter : fragment) built += char(letter - 'a' + 'A');
     } else if (designation) {
       if (type != ' ') (built += type) += '/';
       built += *designation;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,7 @@ constexpr char kHaleBopp[] = "    CJ95O010  1997 04  1.1373  0.914141  0.995068 
 constexpr char kHyperbolic[] = "    CJ80E010  1982 03 12.1302  3.363957  1.057322  135.0760  114.5573    1.6616  19820317   4.5  4.0  C/1980 E1 (Bowell)                                       MPC 12345";
 constexpr char kParabolicNoEpoch[] = "    CK09K030  2011 01  9.2660  3.901560  1.000000  251.4130    0.0320  146.6800             8.5  4.0  C/2009 K3 (Beshore)                                      MPC 12345";
 constexpr char kNumberedNoName[] = "0002P         2023 10 22.5018  0.339426  0.847490  187.0650  334.0165   11.3478  20231026  14.0  6.0                                                           MPC 12345";
+constexpr char kNumberedFragmentNoName[] = "0073P      b  2006 06  6.9434  0.939469  0.693154  198.7968   69.9017   11.3968  20060614  17.0  8.0                                                           MPC 12345";
 constexpr char kFragmentNoName[] = "    CJ94P01b  1995 01 17.2051  1.251812  0.918123   16.2022  113.3100   17.5102  19950115  12.0  4.0                                                           MPC 12345";
 // clang-format on
 
@@ -131,6 +133,7 @@ TEST(CometLine, ReadsEveryElementIntoItsMember) {
       {"parabolic, no epoch",       kParabolicNoEpoch,  "C/2009 K3 (Beshore)",   2455570.7660, 3.901560, 1.000000, 251.4130, 0.0320,   146.6800, kNoEpochGiven,  8.5},
       {"numbered, no name",         kNumberedNoName,    "2P",                    2460240.0018, 0.339426, 0.847490, 187.0650, 334.0165, 11.3478,  2460243.5,      14.0},
       {"fragment, no name",         kFragmentNoName,    "C/1994 P1-B",           2449734.7051, 1.251812, 0.918123, 16.2022,  113.3100, 17.5102,  2449732.5,      12.0},
+      {"numbered fragment, no name", kNumberedFragmentNoName, "73P-B",           2453893.4434, 0.939469, 0.693154, 198.7968, 69.9017,  11.3968,  2453900.5,      17.0},
   };
   for (const Row& row : rows) {
     ElementSet set;
@@ -154,6 +157,48 @@ TEST(CometLine, ReadsEveryElementIntoItsMember) {
       EXPECT_NEAR(body.epochJd, row.epochJd, kDayTolerance) << row.name;
     }
     ExpectMagnitude(body.absoluteMagnitude, row.magnitude, row.name);
+  }
+}
+
+// The eight-byte reading of f9.5 and the general one agree with std::from_chars, and
+// refuse the same texts; the argument of perihelion (38-46) holds each text in turn.
+TEST(MinorPlanetLine, ReadsNumbersAsStdFromCharsDoes) {
+  constexpr double kRefused = std::numeric_limits<double>::quiet_NaN();
+  struct Row {
+    const char* name;
+    const char* text;
+    double value;  // kRefused: no number
+  } const rows[] = {
+      {"as the format writes it",       "178.92947", 178.92947},
+      {"one whole digit",               "  8.92947", 8.92947},
+      {"negative",                      "-12.34567", -12.34567},
+      {"negative, below one",           " -0.00001", -0.00001},
+      {"fewer decimals",                "   178.93", 178.93},
+      {"the point elsewhere",           "1789.2947", 1789.2947},
+      {"a plus sign",                   "+12.34567", 12.34567},
+      {"an exponent",                   "1.78929e2", 178.929},
+      {"a space among the digits",      "1 8.92947", kRefused},
+      {"a space after the minus",       "- 8.92947", kRefused},
+      {"a minus after a digit",         "1-8.92947", kRefused},
+      {"two minus signs",               "--8.92947", kRefused},
+      {"a letter among the decimals",   "178.9294x", kRefused},
+      {"two points",                    "178.92.47", kRefused},
+      {"only a minus before the point", "   -.5000", -0.5},
+  };
+  for (const Row& row : rows) {
+    ElementSet set;
+    ReadReport report;
+    ReadMinorPlanetLine(Replaced(kEros, 38, 46, row.text), 1, set, report);
+    if (std::isnan(row.value)) {
+      EXPECT_EQ(set.size(), 0u) << row.name;
+      ASSERT_EQ(report.FirstProblems().size(), 1u) << row.name;
+      EXPECT_EQ(report.FirstProblems()[0].text,
+                std::string("Zeile 1: Argument des Perihels „") + row.text + "“ ist keine Zahl")
+          << row.name;
+    } else {
+      ASSERT_EQ(set.size(), 1u) << row.name;
+      EXPECT_EQ(set.At(0).conic.perihelionArgumentDegrees, row.value) << row.name;
+    }
   }
 }
 
