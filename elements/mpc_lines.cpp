@@ -261,7 +261,8 @@ constexpr std::uint64_t kHighBits = 0x80 * kEveryByte;
   const std::size_t point = end - 1 - decimals;                        // index of the point
   const std::size_t wholeDigits = point - std::size_t(column.first - 1);  // columns before it
   if (std::endian::native != std::endian::little || line.size() < end || decimals < 1 ||
-      decimals > 8 || wholeDigits < 1 || wholeDigits + decimals > kExactDigits || point < 8 ||
+      decimals > 8 || wholeDigits < 1 || wholeDigits > 8 ||
+      wholeDigits + decimals > kExactDigits || point < 8 ||
       line[point] != '.') {
     return kNotFixedPoint;
   }
