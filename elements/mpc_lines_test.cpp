@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "orbital/constants.h"
+
 namespace elements {
 namespace {
 
@@ -40,12 +42,13 @@ constexpr char kFragmentNoName[] = "    CJ94P01b  1995 01 17.2051  1.251812  0.9
 
 constexpr double kNoMagnitudeGiven = Body::kNotGiven;
 constexpr double kNoEpochGiven = Body::kNotGiven;
-constexpr double kGaussianDegreesPerDay = 0.01720209895 * 57.29577951308232;  // k in °/day
+constexpr double kGaussianDegreesPerDay =
+    double(orbital::kGaussianGravitation * orbital::kDegreesPerRadian);  // k in °/day
 
 // One tolerance per quantity.
 constexpr double kDistanceTolerance = 1e-12;  // AU: a(1 − e) in doubles
 constexpr double kPassageTolerance = 1e-4;    // days: M/n with n to the file's 8 decimals
-constexpr double kDayTolerance = 1e-9;        // days: a calendar day as a Julian Day
+constexpr double kDayTolerance = 1e-8;        // days: a calendar day as a Julian Day, a few ulps
 constexpr double kMagnitudeTolerance = 1e-6;  // magnitudes: kept as a float
 
 // The line with the columns first..last (1-based) holding text, right-aligned, trailing
