@@ -182,6 +182,10 @@ ConicPolyline ConicOrbitPolyline(const orbital::ConicElements& elements, const M
   for (const LD x : {-cx, right - cx})
     for (const LD y : {-cy, bottom - cy}) reach = std::max(reach, std::hypot(x, y));
   reach += kViewMarginPixels + 1;
+  // Seen from above, the orbit's plane shrinks by cos i across its line of nodes at most:
+  // no point comes nearer the Sun than q · |cos i|.
+  const LD cosI = orbital::SinCosRadians(elements.inclinationDegrees * orbital::kRadiansPerDegree).cos;
+  if (static_cast<LD>(elements.perihelionDistanceAu) * frame.mapScale * std::fabs(cosI) > reach) return out;
   const Stretch stretch = StretchWithin(curve, reach);
 
   struct Screen {

@@ -61,7 +61,9 @@ TEST(ConicOrbitPolyline, RunsOpenOutsideTheViewAndCloseAnEllipseInView) {
     const ConicPolyline line = ConicOrbitPolyline(r.conic, r.frame, kView);
     ASSERT_LE(int(line.vertices.size()), r.maxVertices) << r.name;
     ASSERT_EQ(line.runEnds.empty(), line.vertices.empty()) << r.name;
-    if (r.maxVertices > 0) ASSERT_FALSE(line.vertices.empty()) << r.name;
+    if (r.maxVertices > 0) {
+      ASSERT_FALSE(line.vertices.empty()) << r.name;
+    }
     std::uint32_t begin = 0;
     for (const std::uint32_t end : line.runEnds) {
       ASSERT_GE(end, begin + 2) << r.name << ": a run is at least one chord";
