@@ -9,10 +9,14 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "elements/element_set.h"
+#include "loaded_bodies.h"
 #include "markers.h"
+#include "orbital/conic_motion.h"
 #include "picture.h"
 
 namespace velmoran {
@@ -24,6 +28,7 @@ struct ShownMap {
   QStringList catalogue;             // where the Earth's ellipse is read
   double jd = 0.0;                   // Julian Day of the map's date
   QString decimalSeparator = QStringLiteral(".");  // of the user's locale
+  std::shared_ptr<const LoadedBodies> loaded = nullptr;  // the loaded bodies the markers' loaded places refer to
 };
 
 // The marker drawn last whose disc box (right and bottom edges excluded) holds the
@@ -48,12 +53,21 @@ double DistanceAu(const BodyPosition& a, const BodyPosition& b);
 QString FactsText(const QString& name, const BodyPosition& body, const std::optional<BodyPosition>& earth,
                   const QString& decimalSeparator);
 
+// The lines of a body loaded from an element file, standing at position on the map's day:
+// the name as loaded; "Sonnenabstand: … AE", the distance in space; "Erdabstand: … AE"
+// unless the Earth is unknown; "Länge: …°" in the ecliptic; then from its elements
+// "Bahnelemente vom d.m.yyyy" when the epoch is given, "q: … AE", "e: …", "i: …°" with 4
+// significant digits, and "Bahn: parabolisch" (e = 1) or "Bahn: hyperbolisch" (e > 1).
+QString LoadedFactsText(const elements::Body& body, const orbital::EclipticPosition& position,
+                        const std::optional<BodyPosition>& earth, const QString& decimalSeparator);
+
 struct MarkerToolTip {
   QString text;  // FactsText of the body
   QRect disc;    // the marker's disc box, picture pixels: the tip holds while the pointer stays there
 };
 
-// The tool tip for a pixel of the shown map; nullopt where no marker lies.
+// The tool tip for a pixel of the shown map; nullopt where no marker lies. A loaded body's
+// facts are those of its elements at the map's day, found through map.loaded.
 std::optional<MarkerToolTip> ToolTipAt(const ShownMap& map, QPoint pixel);  // pixel of the picture
 
 }  // namespace velmoran

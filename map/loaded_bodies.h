@@ -44,7 +44,13 @@ enum class BodyClass : std::uint8_t {
   Comet,           // every comet
   Other,           // the rest: Mars crossers, hyperbolic minor planets, ...
 };
-BodyClass ClassOf(elements::BodyKind kind, double perihelionAu, double eccentricity);
+// The first class whose rule holds, in the order above, with a = q / (1 − e): a comet is a
+// Comet whatever its orbit; a minor planet on an open orbit (e >= 1), or with elements
+// that make no orbit, is Other.
+BodyClass ClassOf(elements::BodyKind kind,
+                  double perihelionAu,   // q, AU
+                  double eccentricity);  // e, none
+// A colour of its own per class, bright on the map's black and apart from the Sun's yellow.
 Color ClassColor(BodyClass bodyClass);
 
 }  // namespace velmoran

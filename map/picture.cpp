@@ -15,6 +15,7 @@
 
 #include "canvas/conversions.h"
 #include "catalogue.h"
+#include "loaded_drawing.h"
 #include "markers.h"
 #include "orbital/orbital.h"
 #include "orbital/rounding.h"
@@ -62,6 +63,19 @@ int PannedCentre(int boxCentre, int offset) {
   return int(std::clamp<std::int64_t>(std::int64_t{boxCentre} + offset, -orbital::kPixelLimit, orbital::kPixelLimit));
 }
 
+// White "Verdana" of 8 points: every label and the scale text.
+void SetLabelFont(Canvas& canvas) {
+  static const QString kFontName = QStringLiteral("Verdana");
+  canvas.SetFontColor(kWhite);
+  canvas.SetFontName(kFontName);
+  canvas.SetFontSize(kFontPoints);
+}
+
+bool AnyPoints(const LoadedBodies& loaded) {
+  return std::any_of(loaded.sets.begin(), loaded.sets.end(),
+                     [](const LoadedSet& set) { return set.asPoints && set.bodies && !set.bodies->empty(); });
+}
+
 void DrawScaleBar(Canvas& canvas, const ScaleBar& bar) {
   canvas.SetPenColor(kWhite);
   canvas.MoveTo(kScaleBarLeft, kScaleBarRow);
@@ -105,10 +119,7 @@ MapPicture ComposeMap(const MapInputs& in, OrbitCache& cache) {
   const int boxCx = width / 2, boxCy = height / 2;
   const MapFrame frame{PannedCentre(boxCx, in.panOffset.x()), PannedCentre(boxCy, in.panOffset.y()), in.mapScale};
 
-  static const QString kFontName = QStringLiteral("Verdana");
-  canvas.SetFontColor(kWhite);
-  canvas.SetFontName(kFontName);
-  canvas.SetFontSize(kFontPoints);
+  SetLabelFont(canvas);
 
   // The starting black pen outlines the background; the box covers odd sizes too, and
   // stands on the paint box's centre, so a panned map is still covered.
@@ -137,6 +148,18 @@ MapPicture ComposeMap(const MapInputs& in, OrbitCache& cache) {
       DrawMarker(canvas, placed.markers[size_t(m)]);
       drawn.push_back({i, placed.markers[size_t(m)]});
     }
+  }
+
+  if (const LoadedBodies* loaded = in.loaded.get()) {
+    if (AnyPoints(*loaded)) {
+      // The points go straight into the picture's rows; the canvas then carries on with
+      // the same pixels and the labels' font.
+      QImage points = canvas.TakeImage();
+      PlotPoints(points, *loaded, frame, jd);
+      canvas = Canvas(std::move(points), width, height);
+      SetLabelFont(canvas);
+    }
+    DrawTickedBodies(canvas, *loaded, frame, jd, QSize(width, height), drawn);
   }
 
   DrawScaleBar(canvas, ComposeScaleBar(in.mapScale, in.decimalSeparator));

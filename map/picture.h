@@ -9,9 +9,13 @@
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <cstddef>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "canvas/canvas.h"
+#include "loaded_bodies.h"
 #include "markers.h"
 #include "orbit_cache.h"
 
@@ -41,12 +45,20 @@ struct MapInputs {
   QPoint panOffset;              // pixels from the paint box's centre to the Sun's; (0, 0) unless panned
   QString decimalSeparator = QStringLiteral(".");  // of the user's locale, for the scale text
   bool keplerMotion = false;     // Pluto and the small bodies by Kepler's equation, not mean motion
+  // The bodies of the element files, drawn after the catalogue's: the sets shown as points,
+  // then the ticked bodies with orbit, marker and label. Null or empty: none.
+  std::shared_ptr<const LoadedBodies> loaded = nullptr;
 };
 
 // A marker as the picture drew it.
 struct DrawnMarker {
-  qsizetype item = 0;           // the entry's position in MapInputs::items
+  // The entry's position in MapInputs::items; for a loaded body −1 − its place, so that
+  // markers of different bodies never share an item.
+  qsizetype item = 0;
   MarkerPlacement placement;    // where its disc and label went
+  std::optional<std::size_t> loadedPlace = std::nullopt;  // a loaded body's place among all loaded bodies; none for an entry
+  std::size_t loadedSet = 0;    // with loadedPlace: the set in MapInputs::loaded
+  std::size_t loadedIndex = 0;  // with loadedPlace: the body in that set
 };
 
 struct MapPicture {

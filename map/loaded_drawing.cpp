@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "loaded_drawing.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "conic_orbit.h"
+#include "orbital/conic_motion.h"
+
+namespace velmoran {
+
+namespace {
+
+constexpr std::size_t kPointBatch = 1024;  // screen points worked out at a time, on the stack
+constexpr int kDiscHalf = 4;               // the 8 × 8 disc covers X − 4 .. X + 3, pixels
+constexpr QPoint kLabelOffset{-6, 4};      // top-left corner of the label from the body's point, pixels
+
+QString NameOf(const elements::ElementSet& bodies, std::size_t i) {
+  const std::string_view name = bodies.Name(i);
+  return QString::fromUtf8(name.data(), qsizetype(name.size()));
+}
+
+}  // namespace
+
+void FillScreenPoints(const elements::ElementSet& bodies, std::size_t first, const MapFrame& frame, double jd,
+                      std::span<QPoint> out) {
+  for (std::size_t k = 0; k < out.size(); ++k) {
+    const orbital::EclipticPosition p = orbital::ConicPosition(bodies.Conic(first + k), jd);
+    out[k] = PositionScreenPoint(frame, p.xAu, p.yAu);
+  }
+}
+
+void PlotPoints(QImage& image, const LoadedBodies& loaded, const MapFrame& frame, double jd) {
+  if (image.isNull() || image.format() != QImage::Format_RGB32) return;
+  const int width = image.width(), height = image.height();
+  uchar* const bits = image.bits();  // detaches the image, if anyone else shares it
+  const qsizetype pitch = image.bytesPerLine() / qsizetype(sizeof(QRgb));
+  QRgb* const pixels = reinterpret_cast<QRgb*>(bits);
+  std::array<QPoint, kPointBatch> points;
+  for (const LoadedSet& set : loaded.sets) {
+    if (!set.asPoints || !set.bodies) continue;
+    const elements::ElementSet& bodies = *set.bodies;
+    const std::vector<double>& q = bodies.PerihelionDistances();
+    const std::vector<double>& e = bodies.Eccentricities();
+    for (std::size_t first = 0; first < bodies.size(); first += kPointBatch) {
+      const std::size_t count = std::min(kPointBatch, bodies.size() - first);
+      FillScreenPoints(bodies, first, frame, jd, std::span<QPoint>(points.data(), count));
+      for (std::size_t k = 0; k < count; ++k) {
+        const QPoint p = points[k];
+        if (p.x() < 0 || p.x() >= width || p.y() < 0 || p.y() >= height) continue;
+        const std::size_t i = first + k;
+        pixels[qsizetype(p.y()) * pitch + p.x()] = ToRgb(ClassColor(ClassOf(bodies.Kind(i), q[i], e[i])));
+      }
+    }
+  }
+}
+
+std::optional<MarkerPlacement> PlaceLoadedBody(const QString& name, const orbital::EclipticPosition& position,
+                                               const MapFrame& frame) {
+  const QPoint centre = PositionScreenPoint(frame, position.xAu, position.yAu);
+  if (centre == kNoScreenPoint) return std::nullopt;
+  MarkerPlacement m;
+  m.kind = MarkerKind::SmallBody;
+  m.centre = centre;
+  m.boxLeft = centre.x() - kDiscHalf;
+  m.boxTop = centre.y() - kDiscHalf;
+  m.boxRight = centre.x() + kDiscHalf;
+  m.boxBottom = centre.y() + kDiscHalf;
+  m.labelAt = centre + kLabelOffset;
+  m.label = name;
+  m.position = BodyPosition{position.xAu, position.yAu, std::nullopt};
+  return m;
+}
+
+Color LoadedBodyColor(std::size_t place) { return OrbitColors[place % std::size(OrbitColors)]; }
+
+void DrawTickedBodies(Canvas& canvas, const LoadedBodies& loaded, const MapFrame& frame, double jd, QSize view,
+                      std::vector<DrawnMarker>& drawn) {
+  std::size_t firstPlace = 0;  // of the set's first body among all loaded bodies
+  for (std::size_t s = 0; s < loaded.sets.size(); ++s) {
+    const LoadedSet& set = loaded.sets[s];
+    if (!set.bodies) continue;
+    const elements::ElementSet& bodies = *set.bodies;
+    const std::size_t ticks = std::min(set.ticked.size(), bodies.size());
+    for (std::size_t i = 0; i < ticks; ++i) {
+      if (set.ticked[i] == 0) continue;
+      const std::size_t place = firstPlace + i;
+      const Color color = LoadedBodyColor(place);
+      canvas.SetPenColor(color);
+      canvas.SetBrushColor(color);
+      const orbital::ConicElements conic = bodies.Conic(i);
+      const ConicPolyline orbit = ConicOrbitPolyline(conic, frame, view);
+      std::size_t begin = 0;
+      for (const std::uint32_t end : orbit.runEnds) {
+        canvas.MoveTo(orbit.vertices[begin].x(), orbit.vertices[begin].y());
+        for (std::size_t v = begin + 1; v < end; ++v) canvas.LineTo(orbit.vertices[v].x(), orbit.vertices[v].y());
+        begin = end;
+      }
+      const std::optional<MarkerPlacement> marker = PlaceLoadedBody(NameOf(bodies, i), orbital::ConicPosition(conic, jd), frame);
+      if (!marker) continue;
+      DrawMarker(canvas, *marker);
+      DrawnMarker m;
+      m.item = -1 - qsizetype(place);
+      m.placement = *marker;
+      m.loadedPlace = place;
+      m.loadedSet = s;
+      m.loadedIndex = i;
+      drawn.push_back(std::move(m));
+    }
+    firstPlace += bodies.size();
+  }
+}
+
+}  // namespace velmoran
