@@ -62,12 +62,13 @@ QString Quoted(const QString& text) { return QStringLiteral("\u201E") + text + Q
 
 QString HelpText() {
   QString text = QStringLiteral(
-      "Aufruf: velmoran [Optionen]\n"
+      "Aufruf: velmoran [Optionen] [DATEI\u2026]\n"
       "        velmoran --positions DATEI\u2026 [--date JJJJ-MM-TT]\n"
       "\n"
       "Zeigt das Sonnensystem von oben: die Bahnen und Positionen von Planeten,\n"
       "Zwergplaneten, Kometen und Planetoiden an einem w\u00E4hlbaren Datum.\n"
-      "Ohne Optionen \u00F6ffnet velmoran sein Fenster.\n"
+      "Ohne Optionen \u00F6ffnet velmoran sein Fenster und l\u00E4dt die Bahnelemente\n"
+      "der genannten DATEIen (MPC oder JPL, auch gzip-komprimiert).\n"
       "\n"
       "Optionen:\n");
   for (const OwnOption& option : kOwnOptions) {
@@ -154,9 +155,6 @@ CommandLineAnswer ReadCommandLine(const QStringList& arguments) {
     return UsageError(QStringLiteral("unbekannte Option ") + Quoted(TypedOption(arguments, unknown.first())));
   }
   const bool positions = parser.isSet(QLatin1String(kPositions.longName));
-  if (!positions && !parser.positionalArguments().isEmpty()) {
-    return UsageError(QStringLiteral("unerwartetes Argument ") + Quoted(parser.positionalArguments().first()));
-  }
   if (parser.isSet(QLatin1String(kHelp.longName))) return Ending(0, HelpText(), QString());
   if (parser.isSet(QLatin1String(kVersion.longName))) {
     return Ending(0, QStringLiteral("velmoran " VELMORAN_VERSION "\n"), QString());
@@ -164,7 +162,11 @@ CommandLineAnswer ReadCommandLine(const QStringList& arguments) {
   if (parser.isSet(QLatin1String(kDate.longName)) && !positions) {
     return UsageError(Quoted(QStringLiteral("--date")) + QStringLiteral(" gilt nur mit ") + Quoted(QStringLiteral("--positions")));
   }
-  if (!positions) return {};
+  if (!positions) {
+    CommandLineAnswer window;
+    window.windowFiles = parser.positionalArguments();
+    return window;
+  }
   if (parser.positionalArguments().isEmpty()) {
     return UsageError(QStringLiteral("nach ") + Quoted(QStringLiteral("--positions")) + QStringLiteral(" fehlt eine Datei"));
   }
@@ -193,12 +195,15 @@ CommandLineAnswer ReadCommandLine(const QStringList& arguments) {
   return answer;
 }
 
-std::optional<int> AnswerCommandLine(int argc, char* argv[]) {
+std::optional<int> AnswerCommandLine(int argc, char* argv[], QStringList* windowFiles) {
   if (argc <= 1) return std::nullopt;  // the usual start: nothing to read
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
   const CommandLineAnswer answer = ReadCommandLine(arguments);
-  if (answer.startWindow) return std::nullopt;
+  if (answer.startWindow) {
+    if (windowFiles) *windowFiles = answer.windowFiles;
+    return std::nullopt;
+  }
   if (answer.printPositions) return PrintPositions(answer.positionFiles, answer.year, answer.month, answer.day);
   const QByteArray out = answer.standardOutput.toUtf8();
   const QByteArray err = answer.standardError.toUtf8();

@@ -18,6 +18,7 @@ struct CommandLineAnswer {
   bool printPositions = false;  // --positions: print where the bodies of positionFiles stand
   QStringList positionFiles;    // element files, in the order given
   int year = 0, month = 0, day = 0;  // --date, or today
+  QStringList windowFiles;      // element files for the window to load (no --positions)
 };
 
 // Reads arguments (the program's name first, then its arguments). Qt's own options
@@ -25,7 +26,8 @@ struct CommandLineAnswer {
 CommandLineAnswer ReadCommandLine(const QStringList& arguments);
 
 // For main(): with no arguments nothing is read. Otherwise prints the answer (UTF-8) and
-// returns the exit status when the program is to end, or nothing when the window starts.
-std::optional<int> AnswerCommandLine(int argc, char* argv[]);
+// returns the exit status when the program is to end, or nothing when the window starts;
+// then windowFiles, when given, gets the element files named for the window to load.
+std::optional<int> AnswerCommandLine(int argc, char* argv[], QStringList* windowFiles = nullptr);
 
 }  // namespace velmoran

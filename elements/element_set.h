@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -57,6 +59,9 @@ class ElementSet {
   std::size_t MemoryBytes() const;  // what the arrays and the name buffer hold, capacity included
 
  private:
+  friend bool WriteStoredSet(const ElementSet&, const std::function<bool(std::string_view)>&);
+  friend std::optional<ElementSet> ReadStoredSet(std::uint64_t, const std::function<bool(void*, std::size_t)>&);
+
   std::uint32_t NameLength(std::size_t i) const {
     return nameEnds_[i] - (i == 0 ? 0 : nameEnds_[i - 1]);
   }

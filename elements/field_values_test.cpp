@@ -41,7 +41,7 @@ TEST(FieldValues, TurnCalendarDaysIntoJulianDays) {
       {"Meeus: -4712 January 1.5", -4712, 1, 1.5, 0.0},
       {"Meeus 7.b: 333 January 27.5", 333, 1, 27.5, 1842713.0},
       {"leap day 2024", 2024, 2, 29.0, 2460369.5},
-      {"leap day 1500, Julian: 30 168 days before the reform", 1500, 2, 29.0, 2268991.5},
+      {"leap day 1500, Julian: 30 169 days before the first Gregorian day", 1500, 2, 29.0, 2268991.5},
       {"the end of a 31-day month", 2022, 1, 31.999, 2459611.499},
       {"no leap day 2023", 2023, 2, 29.0, {}},
       {"no leap day 1900", 1900, 2, 29.0, {}},

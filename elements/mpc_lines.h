@@ -20,7 +20,12 @@ enum class MpcLineFormat { MinorPlanet, Comet };
 std::optional<MpcLineFormat> MpcLineFormatOf(std::string_view line);
 
 // Reads one line of the format into the set, or reports it (line number 1-based) with its
-// German reason and adds nothing. Calls report.Read() once either way.
+// German reason ("Exzentrizität fehlt", "Neigung 200° liegt nicht zwischen 0 und 180",
+// "Zeile zu kurz") and adds nothing. Calls report.Read() once either way. A field past
+// the end of a short line is blank. The name is the line's own (a minor planet's readable
+// designation, a comet's name), else built from its packed designation: "(433)",
+// "2022 GP4", "1P", "C/1995 O1". A minor planet's a and M become q and T; one without a
+// takes a from its mean motion n.
 void ReadMinorPlanetLine(std::string_view line, std::uint64_t lineNumber, ElementSet& set,
                          ReadReport& report);
 void ReadCometLine(std::string_view line, std::uint64_t lineNumber, ElementSet& set,

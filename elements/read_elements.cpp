@@ -173,7 +173,7 @@ class TextReader {
 
   void Line(std::string_view raw) {
     ++lineNumber_;
-    if (droppingLongLine_) {
+    if (droppingLongLine_ || raw.size() > kLongestLine) {
       report_.Read();
       report_.Skip(lineNumber_, "Zeile zu lang");
       return;

@@ -1,2 +1,250 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "read_elements.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <utility>
+
+namespace elements {
+namespace {
+
+// A line with each text starting at its 1-based column, as the MPC's column tables say.
+std::string Columns(std::initializer_list<std::pair<int, std::string_view>> fields) {
+  std::string line;
+  for (const auto& [column, text] : fields) {
+    if (line.size() < std::size_t(column - 1)) line.resize(std::size_t(column - 1), ' ');
+    line.replace(std::size_t(column - 1), text.size(), text);
+  }
+  return line;
+}
+
+// Minor planets as MPCORB.DAT writes them (elements of late 2024, epoch K2555).
+const std::string kCeres = Columns({{1, "00001"}, {9, " 3.34"}, {15, " 0.15"}, {21, "K2555"}, {27, "188.70269"},
+                                    {38, " 73.27343"}, {49, " 80.25221"}, {60, " 10.58780"}, {71, "0.0794013"},
+                                    {81, " 0.21424651"}, {93, "  2.7660512"}, {106, "0"}, {108, "E2024-V47"},
+                                    {118, " 7330"}, {124, "125"}, {128, "1801-2024"}, {138, "0.80"}, {143, "M-v"},
+                                    {147, "30k"}, {151, "MPCLINUX"}, {162, "4000"}, {167, "(1) Ceres"},
+                                    {195, "20241101"}});
+const std::string kEros = Columns({{1, "00433"}, {9, "10.38"}, {15, " 0.46"}, {21, "K2555"}, {27, "310.55432"},
+                                   {38, "178.92975"}, {49, "304.27008"}, {60, " 10.82847"}, {71, "0.2228359"},
+                                   {81, " 0.55984490"}, {93, "  1.4579206"}, {106, "0"}, {108, "E2024-V47"},
+                                   {118, "10180"}, {124, " 60"}, {128, "1893-2024"}, {138, "0.29"}, {143, "M-v"},
+                                   {147, "3Ek"}, {151, "MPCLINUX"}, {162, "4804"}, {167, "(433) Eros"},
+                                   {195, "20241103"}});
+// Eros with its eccentricity left blank.
+const std::string kNoEccentricity = Columns({{1, "00434"}, {9, "12.42"}, {15, " 0.15"}, {21, "K2555"},
+                                             {27, "102.87760"}, {38, "188.80140"}, {49, "272.81040"},
+                                             {60, " 22.58800"}, {81, " 0.31640000"}, {93, "  2.1966000"},
+                                             {167, "(434) Hungaria"}});
+
+const std::string kHeader =
+    "MINOR PLANET CENTER ORBIT DATABASE (MPCORB)\n"
+    "\n"
+    "This file contains published orbital elements for all numbered and unnumbered\n"
+    "multi-opposition minor planets for which it is possible to produce reasonably\n"
+    "determinate orbits.\n"
+    "\n"
+    "Des'n     H     G   Epoch     M        Peri.      Node       Incl.       e            n           a        Reference #Obs #Opp    Arc    rms  Perturbers   Computer\n"
+    "----------------------------------------------------------------------------------------------------------------------------------------------------------------------\n";
+
+std::span<const unsigned char> BytesOf(std::string_view text) {
+  return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
+}
+
+std::string GzipOf(std::string_view text) {
+  z_stream stream{};
+  EXPECT_EQ(deflateInit2(&stream, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  std::string out(deflateBound(&stream, uLong(text.size())), '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  stream.avail_in = uInt(text.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = uInt(out.size());
+  EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  return out;
+}
+
+std::vector<std::string> NamesOf(const ElementSet& set) {
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < set.size(); ++i) names.emplace_back(set.Name(i));
+  return names;
+}
+
+const std::string kMpcorb = kHeader + "\n" + kCeres + "\n" + kNoEccentricity + "\n\n" + kEros + "\n";
+const std::vector<std::string> kMpcorbNames = {"(1) Ceres", "(433) Eros"};
+
+TEST(ReadElements, ReadsMpcorbPastItsHeaderAndBlankLinesAndReportsTheBadLine) {
+  const ReadResult result = ReadElements(BytesOf(kMpcorb));
+  ASSERT_FALSE(result.report.Refused()) << result.report.Refusal();
+  EXPECT_EQ(NamesOf(result.set), kMpcorbNames);
+  EXPECT_EQ(result.report.Records(), 3u);
+  EXPECT_EQ(result.report.Skipped(), 1u);
+  ASSERT_EQ(result.report.FirstProblems().size(), 1u);
+  EXPECT_EQ(result.report.FirstProblems()[0].number, 11u);
+  EXPECT_TRUE(result.report.FirstProblems()[0].text.starts_with("Zeile 11: ")) << result.report.FirstProblems()[0].text;
+  EXPECT_NEAR(result.set.Conic(0).perihelionDistanceAu, 2.7660512 * (1 - 0.0794013), 1e-12);
+}
+
+// The same bodies whatever the line ends, a byte-order mark, trailing spaces, a missing
+// last line end, or gzip around the text.
+TEST(ReadElements, ReadsEveryWritingOfTheSameTextAlike) {
+  auto crlf = [](std::string text) {
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2)) text.insert(at, "\r");
+    return text;
+  };
+  auto trailingSpaces = [](std::string text) {
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 4)) text.insert(at, "   ");
+    return text;
+  };
+  std::string twoMembers = GzipOf(kMpcorb.substr(0, 1000));
+  twoMembers += GzipOf(kMpcorb.substr(1000));
+  struct Row {
+    const char* name;
+    std::string bytes;
+  } const rows[] = {
+      {"LF", kMpcorb},
+      {"CRLF", crlf(kMpcorb)},
+      {"byte-order mark", "\xEF\xBB\xBF" + kMpcorb},
+      {"trailing spaces", trailingSpaces(kMpcorb)},
+      {"no last line end", kMpcorb.substr(0, kMpcorb.size() - 1)},
+      {"no header", kCeres + "\n" + kEros},
+      {"gzip", GzipOf(kMpcorb)},
+      {"gzip of CRLF with a byte-order mark", GzipOf("\xEF\xBB\xBF" + crlf(kMpcorb))},
+      {"gzip in two members", twoMembers},
+      {"gzip padded with zero bytes", GzipOf(kMpcorb) + std::string(16, '\0')},
+  };
+  for (const Row& row : rows) {
+    const ReadResult result = ReadElements(BytesOf(row.bytes));
+    EXPECT_FALSE(result.report.Refused()) << row.name << ": " << result.report.Refusal();
+    EXPECT_EQ(NamesOf(result.set), kMpcorbNames) << row.name;
+    if (result.set.size() == 2) {
+      EXPECT_EQ(result.set.Conic(1).eccentricity, 0.2228359) << row.name;
+      EXPECT_EQ(result.set.AbsoluteMagnitude(1), 10.38f) << row.name;
+    }
+  }
+}
+
+// What was decoded from a cut or damaged stream cannot be known to be complete: nothing is kept.
+TEST(ReadElements, RefusesACutOrDamagedGzipStreamWhole) {
+  const std::string whole = GzipOf(kMpcorb);
+  std::string flipped = whole;
+  flipped[whole.size() / 2] = char(flipped[whole.size() / 2] ^ 0x55);
+  std::string badLength = whole;
+  badLength[whole.size() - 1] = char(badLength[whole.size() - 1] ^ 1);
+  struct Row {
+    const char* name;
+    std::string bytes;
+  } const rows[] = {
+      {"only the magic", whole.substr(0, 2)},
+      {"cut in the header", whole.substr(0, 7)},
+      {"cut in the data", whole.substr(0, whole.size() / 2)},
+      {"cut before the trailer", whole.substr(0, whole.size() - 8)},
+      {"cut in the trailer", whole.substr(0, whole.size() - 1)},
+      {"a byte flipped in the data", flipped},
+      {"the length in the trailer wrong", badLength},
+      {"another member cut short", whole + whole.substr(0, 30)},
+      {"garbage after the member", whole + "garbage"},
+  };
+  for (const Row& row : rows) {
+    const ReadResult result = ReadElements(BytesOf(row.bytes));
+    EXPECT_TRUE(result.report.Refused()) << row.name;
+    EXPECT_TRUE(result.set.empty()) << row.name;
+    EXPECT_TRUE(result.report.Refusal().find("gzip") != std::string::npos) << row.name << ": " << result.report.Refusal();
+  }
+}
+
+TEST(ReadElements, SaysOnceThatAFileHoldsNoElements) {
+  std::string binary(5000, '\0');
+  for (std::size_t i = 0; i < binary.size(); ++i) binary[i] = char((i * 2654435761u) >> 13);
+  struct Row {
+    const char* name;
+    std::string bytes;
+  } const rows[] = {
+      {"empty", ""},
+      {"blank lines", "\n\n  \r\n\n"},
+      {"binary", binary},
+      {"prose", "Dies ist keine Datei mit Bahnelementen.\nNur Text.\n"},
+      {"only MPCORB's header", kHeader},
+      {"gzip of nothing", GzipOf("")},
+  };
+  for (const Row& row : rows) {
+    const ReadResult result = ReadElements(BytesOf(row.bytes));
+    EXPECT_EQ(result.report.Refusal(), "enthält keine Bahnelemente") << row.name;
+    EXPECT_TRUE(result.set.empty()) << row.name;
+  }
+}
+
+// Over 4 MiB, so that lines cross the pieces the text is read in; one line of 100 000 bytes
+// among them is left out as too long.
+TEST(ReadElements, ReadsLinesAcrossPiecesAndLeavesOutOneTooLong) {
+  std::string text;
+  constexpr int kLines = 25000;
+  for (int i = 0; i < kLines; ++i) {
+    text += i % 2 ? kEros : kCeres;
+    text += i == 12345 ? "\n" + std::string(100000, 'x') + "\n" : "\n";
+  }
+  for (const std::string& bytes : {text, GzipOf(text)}) {
+    const ReadResult result = ReadElements(BytesOf(bytes));
+    ASSERT_EQ(result.set.size(), std::size_t(kLines));
+    EXPECT_EQ(result.set.Name(kLines - 1), "(433) Eros");
+    ASSERT_EQ(result.report.Skipped(), 1u);
+    EXPECT_EQ(result.report.FirstProblems()[0].text, "Zeile 12347: Zeile zu lang");
+    EXPECT_LT(result.set.MemoryBytes(), result.set.size() * 100);
+  }
+}
+
+class ElementFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() / ("velmoran-elements-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+  std::string Write(const std::string& name, const std::string& bytes) {
+    const std::filesystem::path path = folder_ / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path.string();
+  }
+  std::filesystem::path folder_;
+};
+
+TEST_F(ElementFiles, ReadAsTheirBytesWithProgressWhateverTheirNames) {
+  const std::string gzip = GzipOf(kMpcorb);
+  for (const auto& [name, bytes] : {std::pair{"MPCORB.DAT", kMpcorb}, std::pair{"elements.json", gzip},
+                                   std::pair{"ohne-endung", gzip}}) {
+    std::uint64_t lastDone = 0, lastTotal = 0;
+    ReadOptions options;
+    options.progress = [&](std::uint64_t done, std::uint64_t total) { lastDone = done, lastTotal = total; };
+    const ReadResult result = ReadElementFile(Write(name, bytes), options);
+    EXPECT_EQ(NamesOf(result.set), kMpcorbNames) << name;
+    EXPECT_EQ(lastDone, bytes.size()) << name;
+    EXPECT_EQ(lastTotal, bytes.size()) << name;
+  }
+}
+
+TEST_F(ElementFiles, ThatCannotBeReadNameTheSystemsReason) {
+  EXPECT_EQ(ReadElementFile((folder_ / "fehlt.dat").string()).report.Refusal(),
+            "kann nicht geöffnet werden: Datei oder Ordner nicht gefunden");
+  EXPECT_EQ(ReadElementFile(folder_.string()).report.Refusal(), "kann nicht gelesen werden: ist ein Ordner");
+}
+
+TEST_F(ElementFiles, CancelledLeaveNothing) {
+  std::atomic<bool> cancel = false;
+  ReadOptions options;
+  options.cancel = &cancel;
+  options.progress = [&](std::uint64_t, std::uint64_t) { cancel = true; };
+  std::string text;
+  for (int i = 0; i < 30000; ++i) text += kCeres + "\n";
+  const ReadResult result = ReadElementFile(Write("gross.dat", text), options);
+  EXPECT_TRUE(result.cancelled);
+  EXPECT_TRUE(result.set.empty());
+}
+
+}  // namespace
+}  // namespace elements

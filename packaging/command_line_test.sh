@@ -12,7 +12,8 @@ program=$1
 version=$2
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-no_display=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
+# The data and settings folders are the test's own: the window never reads the user's.
+no_display=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_DATA_HOME="$tmp/data" XDG_CONFIG_HOME="$tmp/config")
 usage='Aufruf: velmoran [Optionen]'
 
 # arguments                       | status | stream | line
@@ -29,8 +30,10 @@ cases=(
   "-hv                            | 2 | err | velmoran: unbekannte Option „-hv“"
   "--help=ja                      | 2 | err | velmoran: „--help“ nimmt keinen Wert"
   "-platform                      | 2 | err | velmoran: nach „-platform“ fehlt ein Wert"
-  "datei.txt                      | 2 | err | velmoran: unerwartetes Argument „datei.txt“"
-  "-- --version                   | 2 | err | velmoran: unerwartetes Argument „--version“"
+  "--date 2025-01-01              | 2 | err | velmoran: „--date“ gilt nur mit „--positions“"
+  "--positions                    | 2 | err | velmoran: nach „--positions“ fehlt eine Datei"
+  "--positions a.dat --date 2023-02-29 | 2 | err | velmoran: „2023-02-29“ ist kein Datum der Form JJJJ-MM-TT"
+  "--positions a.dat --date 1.1.2025   | 2 | err | velmoran: „1.1.2025“ ist kein Datum der Form JJJJ-MM-TT"
 )
 
 failures=0
@@ -64,5 +67,22 @@ if [ "$status" = 124 ]; then
 else
   fail "velmoran -platform offscreen ended with $status: $(head -n 3 "$tmp/err")"
 fi
+
+# --positions: the CSV of an MPC line and a comet line, the reasons on standard error, the
+# exit status 1 when a file gives nothing. Columns as the MPC's export formats give them.
+{
+  printf '%-166s%s\n' '00001    3.34  0.15 K2555 188.70269   73.27343   80.25221   10.58780  0.0794013  0.21424651   2.7660512' '(1) Ceres'
+  printf '%s\n' '00002    4.11  0.15 K2555 168.80100  310.93000  173.02000   34.83000  2.2300000  0.21000000   2.7700000'
+} >"$tmp/ceres.dat"
+status=0
+"${no_display[@]}" "$program" --positions "$tmp/ceres.dat" "$tmp/fehlt.dat" --date 2025-01-01 >"$tmp/out" 2>"$tmp/err" || status=$?
+[ "$status" = 1 ] || fail "--positions ended with $status, not 1"
+grep -qxF 'name,x_au,y_au,z_au,sun_distance_au,longitude_deg,latitude_deg' "$tmp/out" || fail "--positions: no CSV header"
+grep -q '^"(1) Ceres",-\?[0-9]' "$tmp/out" || fail "--positions: no row for Ceres: $(cat "$tmp/out")"
+[ "$(wc -l <"$tmp/out")" = 2 ] || fail "--positions: not one row: $(cat "$tmp/out")"
+grep -qF "ceres.dat: Zeile 2: " "$tmp/err" || fail "--positions: line 2 not reported: $(cat "$tmp/err")"
+grep -qF "velmoran: $tmp/fehlt.dat: kann nicht geöffnet werden: Datei oder Ordner nicht gefunden" "$tmp/err" ||
+  fail "--positions: the missing file not reported: $(cat "$tmp/err")"
+[ "$failures" -eq 0 ] && echo "ok: velmoran --positions"
 
 [ "$failures" -eq 0 ]

@@ -35,7 +35,7 @@ if command -v clang++ >/dev/null 2>&1; then
   echo "== fuzzing the map picture (libFuzzer, address + undefined, 70 s)"
   cmake -S . -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DVELMORAN_FUZZ=ON -DVELMORAN_SANITIZE=ON -DVELMORAN_TESTS=OFF -DVELMORAN_BENCH=OFF >/dev/null
-  cmake --build build/fuzz -j "$jobs" --target map_fuzz
+  cmake --build build/fuzz -j "$jobs" --target map_fuzz elements_fuzz
   mkdir -p build/fuzz/corpus
   # Seeds that reach the drawing: all ticked with belts at 848 x 679, scale 60 and 500.
   header='\xff\xff\xff\xff\x01\x50\x03\xa7\x02'
@@ -53,7 +53,18 @@ if command -v clang++ >/dev/null 2>&1; then
       -print_final_stats=1 build/fuzz/corpus 2> build/fuzz/fuzz.log \
     || { tail -n 60 build/fuzz/fuzz.log; echo "fuzzing found a fault"; exit 1; }
   grep -E '^stat::number_of_executed_units' build/fuzz/fuzz.log || true
-  echo "fuzzing: clean"
+  echo "fuzzing the map: clean"
+
+  echo "== fuzzing the reading of element files (libFuzzer, address + undefined, 60 s)"
+  # Seeds: a line of each MPC format, SBDB JSON and CSV, MPC JSON, and their gzip.
+  rm -rf build/fuzz/elements-corpus && cp -r fuzz/elements_seeds build/fuzz/elements-corpus
+  ASAN_OPTIONS=abort_on_error=1 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    build/fuzz/fuzz/elements_fuzz -max_total_time=60 -timeout=1 -rss_limit_mb=4096 -max_len=65536 \
+      -print_final_stats=1 build/fuzz/elements-corpus 2> build/fuzz/elements-fuzz.log \
+    || { tail -n 60 build/fuzz/elements-fuzz.log; echo "fuzzing found a fault"; exit 1; }
+  grep -E '^stat::number_of_executed_units' build/fuzz/elements-fuzz.log || true
+  echo "fuzzing the element files: clean"
 else
   echo "== clang++ not found: fuzzing skipped"
 fi

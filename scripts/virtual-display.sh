@@ -16,8 +16,8 @@ require_virtual_display() {
 }
 
 # Starts Xvfb on a free display, its files in a new folder $work; the screen is $1 pixels
-# (WIDTHxHEIGHT, 1600x1000 unless given). Sets xvfb_pid, DISPLAY, QT_QPA_PLATFORM and
-# XDG_RUNTIME_DIR; returns 1 if Xvfb does not come up. On exit the program (program_pid,
+# (WIDTHxHEIGHT, 1600x1000 unless given). Sets xvfb_pid, DISPLAY, QT_QPA_PLATFORM,
+# XDG_RUNTIME_DIR, XDG_DATA_HOME and XDG_CONFIG_HOME; returns 1 if Xvfb does not come up. On exit the program (program_pid,
 # when the caller sets it) and Xvfb are stopped and the folder goes.
 start_virtual_display() {
   local screen=${1:-1600x1000}
@@ -40,6 +40,8 @@ start_virtual_display() {
   export QT_QPA_PLATFORM=xcb
   export XDG_RUNTIME_DIR="$work/runtime"
   mkdir -m 700 "$XDG_RUNTIME_DIR"
+  # The program keeps loaded element files and its settings in these: never the user's own.
+  export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
 }
 
 stop_virtual_display() {
