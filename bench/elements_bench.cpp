@@ -120,7 +120,8 @@ void BM_ZlibFloor(benchmark::State& state) {
   state.counters["decoded_bytes"] = double(decoded);
 }
 
-// 32 bytes per body, as many bodies as the file has: far beyond the caches.
+// 32 bytes per body, as many bodies as the file has: 48 MB, beyond a desktop's caches
+// (a server's L3 of hundreds of MB may hold it, and then this is the L3's speed).
 struct FourElements {
   double q, e, i, node;
 };
