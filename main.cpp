@@ -2,12 +2,14 @@
 #include <QApplication>
 
 #include "command_line.h"
+#include "window/element_store.h"
 #include "window/form1.h"
 #include "window/qt_texts.h"
 
 int main(int argc, char* argv[]) {
   // --help, --version and usage errors end here, before any display is opened.
-  if (const std::optional<int> status = velmoran::AnswerCommandLine(argc, argv)) return *status;
+  QStringList elementFiles;
+  if (const std::optional<int> status = velmoran::AnswerCommandLine(argc, argv, &elementFiles)) return *status;
 
   QApplication application(argc, argv);
   QApplication::setApplicationName(velmoran::ApplicationTitle());
@@ -16,6 +18,8 @@ int main(int argc, char* argv[]) {
 
   velmoran::Tform1 window;
   velmoran::form1 = &window;
+  window.UseElementStore(velmoran::ElementStore::DefaultFolder());
   window.show();
+  if (!elementFiles.isEmpty()) window.LoadElementFiles(elementFiles);
   return application.exec();  // ends when the window is closed
 }

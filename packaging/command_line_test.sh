@@ -14,7 +14,7 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 # The data and settings folders are the test's own: the window never reads the user's.
 no_display=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_DATA_HOME="$tmp/data" XDG_CONFIG_HOME="$tmp/config")
-usage='Aufruf: velmoran [Optionen]'
+usage='Aufruf: velmoran [Optionen] [DATEI…]'
 
 # arguments                       | status | stream | line
 cases=(

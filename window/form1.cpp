@@ -6,6 +6,12 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDate>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QMimeData>
+#include <QThreadPool>
+#include <QUrl>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -37,6 +43,10 @@
 #include "facts_tooltip.h"
 #include "canvas/conversions.h"
 #include "desktop_hints.h"
+#include "element_browser.h"
+#include "element_loader.h"
+#include "element_store.h"
+#include "loaded_state.h"
 #include "map/catalogue.h"
 #include "map_mouse.h"
 #include "message_box.h"
@@ -56,6 +66,7 @@ constexpr QPoint kScreenPosition(259, 81);
 constexpr int kSideBarWidth = 209;     // pixels
 constexpr int kListItemHeight = 14;    // pixels, CL1 and liste
 constexpr int kSimulationInterval = 10;  // milliseconds between steps
+constexpr int kStoreDelayMs = 500;        // milliseconds from a change of the loaded sets to its write
 constexpr int kMaxDaysPerStep = 30;
 constexpr int kFollowAttempts = 3;       // pictures composed at most to centre a followed body
 
@@ -302,7 +313,11 @@ Tform1::Tform1(QWidget* parent) : QWidget(parent) {
   PM1->addSeparator();
   M8 = PM1->addAction(QStringLiteral("Bild kopieren"));
   M9 = PM1->addAction(QStringLiteral("Bild speichern \u2026"));
+  PM1->addSeparator();
+  M10 = PM1->addAction(QStringLiteral("Bahnelemente laden \u2026"));
+  M11 = PM1->addAction(QStringLiteral("Bahnelemente anzeigen \u2026"));
   mapMouse_ = new MapMouse(PB1);
+  Button3 = NewButton(P6, QStringLiteral("Bahnelemente \u2026"));
 
   // Every component: name, place on P6 and German name for assistive technology. A label
   // is named by its text, the delta by what it stands for; the spin box answers to UpDown1.
@@ -331,6 +346,7 @@ Tform1::Tform1(QWidget* parent) : QWidget(parent) {
       {L28,       "L28",        QRect(96, 576, 53, 14),   L28->text()},
       {CheckBox1, "CheckBox1",  QRect(16, 608, 200, 17),  CheckBox1->text()},
       {CheckBox2, "CheckBox2",  QRect(16, 632, 200, 17),  CheckBox2->text()},
+      {Button3,   "Button3",    QRect(16, 652, 185, 22),  QStringLiteral("Bahnelemente laden")},
       {liste,     "liste",      QRect(40, 656, 121, 97),  {}},
       {MM1,       "MM1",        std::nullopt,             {}},
       {M1,        "M1",         std::nullopt,             {}},
@@ -341,6 +357,8 @@ Tform1::Tform1(QWidget* parent) : QWidget(parent) {
       {M7,        "M7",         std::nullopt,             {}},
       {M8,        "M8",         std::nullopt,             {}},
       {M9,        "M9",         std::nullopt,             {}},
+      {M10,       "M10",        std::nullopt,             {}},
+      {M11,       "M11",        std::nullopt,             {}},
   };
   for (const ComponentRow& row : components) {
     row.component->setObjectName(QLatin1StringView(row.objectName));
@@ -365,6 +383,7 @@ Tform1::Tform1(QWidget* parent) : QWidget(parent) {
   QWidget::setTabOrder(CheckBox1, liste);
   QWidget::setTabOrder(liste, UpDown1);
   QWidget::setTabOrder(UpDown1, CheckBox2);
+  QWidget::setTabOrder(CheckBox2, Button3);
   CL1->setFocus();
 
   // Hidden menu items as window-wide shortcuts.
@@ -372,6 +391,9 @@ Tform1::Tform1(QWidget* parent) : QWidget(parent) {
   M5->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
   addAction(M1);
   addAction(M5);
+  M10->setShortcut(QKeySequence::Open);  // Ctrl+O anywhere in the window
+  M10->setShortcutContext(Qt::WindowShortcut);
+  addAction(M10);
 
   Timer1->setInterval(kSimulationInterval);
   Timer1->setTimerType(Qt::PreciseTimer);
@@ -396,12 +418,113 @@ Tform1::Tform1(QWidget* parent) : QWidget(parent) {
   connect(M7, &QAction::triggered, this, [this] { S8C(S2); });
   connect(M8, &QAction::triggered, this, [this] { M8Click(M8); });
   connect(M9, &QAction::triggered, this, [this] { M9Click(M9); });
+  connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(Button3); });
+  connect(M10, &QAction::triggered, this, [this] { Button3Click(M10); });
+  connect(M11, &QAction::triggered, this, [this] { M11Click(M11); });
+
+  loadedState_ = new LoadedState(this);
+  loader_ = new ElementLoader(this, [this](LoadedSet set) {
+    const bool asPoints = set.asPoints;
+    loadedState_->AddOrReplace(std::move(set));
+    if (asPoints) M11Click(loader_);  // a large set: the browser to pick bodies from
+  });
+  connect(loadedState_, &LoadedState::Changed, this, [this] {
+    PB1Paint(loadedState_);
+    if (store_ && storeRestored_) storeDelay_->start();
+  });
+  storeThread_ = new QThreadPool(this);
+  storeThread_->setMaxThreadCount(1);
+  storeDelay_ = new QTimer(this);
+  storeDelay_->setSingleShot(true);
+  storeDelay_->setInterval(kStoreDelayMs);
+  connect(storeDelay_, &QTimer::timeout, this, &Tform1::SaveElements);
+  setAcceptDrops(true);
 
   FormCreate(this);
 }
 
 Tform1::~Tform1() {
+  if (storeDelay_->isActive()) SaveElements();  // the last change is kept too
+  WaitForStore();
+  delete browser_;
   if (form1 == this) form1 = nullptr;
+}
+
+void Tform1::LoadElementFiles(const QStringList& paths) { loader_->Load(paths); }
+
+void Tform1::Button3Click(QObject*) {
+  const QStringList paths = QFileDialog::getOpenFileNames(
+      this, QStringLiteral("Bahnelemente laden"), QString(),
+      QStringLiteral("Bahnelemente (*.dat *.txt *.json *.csv *.gz);;Alle Dateien (*)"));
+  if (!paths.isEmpty()) LoadElementFiles(paths);
+}
+
+ElementBrowser* Tform1::Browser() {
+  if (browser_ == nullptr) browser_ = new ElementBrowser(loadedState_);
+  return browser_;
+}
+
+void Tform1::M11Click(QObject*) {
+  ElementBrowser* browser = Browser();
+  browser->show();
+  browser->raise();
+  browser->activateWindow();
+}
+
+void Tform1::UseElementStore(const QString& folder) {
+  store_ = std::make_shared<ElementStore>(folder);
+  storeRestored_ = false;
+  std::shared_ptr<ElementStore> store = store_;
+  QPointer<Tform1> self(this);
+  storeThread_->start([store, self] {
+    auto restored = std::make_shared<ElementStore::Restored>(store->Restore());
+    QMetaObject::invokeMethod(qApp, [self, restored] {
+      if (!self) return;
+      self->storeRestored_ = true;
+      // Sets loaded meanwhile come after those kept, and replace a kept one of the same path.
+      LoadedBodies bodies = std::move(restored->bodies);
+      for (const LoadedSet& set : self->loadedState_->Snapshot()->sets) {
+        auto same = std::find_if(bodies.sets.begin(), bodies.sets.end(),
+                                 [&set](const LoadedSet& kept) { return kept.path == set.path; });
+        if (same != bodies.sets.end()) *same = set;
+        else bodies.sets.push_back(set);
+      }
+      if (!bodies.sets.empty()) self->loadedState_->Replace(std::move(bodies));
+      if (!restored->problems.isEmpty()) ReportError(self, ApplicationTitle(), restored->problems.join(QStringLiteral("\n")));
+    }, Qt::QueuedConnection);
+  });
+}
+
+void Tform1::SaveElements() {
+  storeDelay_->stop();
+  if (!store_) return;
+  std::shared_ptr<ElementStore> store = store_;
+  std::shared_ptr<const LoadedBodies> snapshot = loadedState_->Snapshot();
+  storeThread_->start([store, snapshot] {
+    QString error;
+    if (!store->Save(*snapshot, &error)) qWarning("%s", qPrintable(error));
+  });
+}
+
+void Tform1::WaitForStore() { storeThread_->waitForDone(); }
+
+void Tform1::dragEnterEvent(QDragEnterEvent* event) {
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (url.isLocalFile()) {
+      event->acceptProposedAction();
+      return;
+    }
+  }
+}
+
+void Tform1::dropEvent(QDropEvent* event) {
+  QStringList paths;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (url.isLocalFile()) paths.append(url.toLocalFile());
+  }
+  if (paths.isEmpty()) return;
+  event->acceptProposedAction();
+  LoadElementFiles(paths);
 }
 
 void Tform1::S7C(QObject*) { close(); }
@@ -442,6 +565,7 @@ MapInputs Tform1::CurrentMapInputs() const {
   inputs.decimalSeparator = QLocale().decimalPoint();
   inputs.keplerMotion = CheckBox2->isChecked();
   inputs.panOffset = panOffset_;
+  if (!loadedState_->Empty()) inputs.loaded = loadedState_->Snapshot();
   return inputs;
 }
 

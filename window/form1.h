@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QString>
 #include <QWidget>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -17,6 +18,9 @@
 
 class QAction;
 class QCheckBox;
+class QDragEnterEvent;
+class QDropEvent;
+class QThreadPool;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -29,7 +33,11 @@ class QToolButton;
 
 namespace velmoran {
 
+class ElementBrowser;
+class ElementLoader;
+class ElementStore;
 class FactsToolTip;
+class LoadedState;
 class MapMouse;
 
 // The window's caption and the application's title.
@@ -80,6 +88,9 @@ class Tform1 : public QWidget {
   QAction* M7 = nullptr;    // "Ansicht zurücksetzen": as S2
   QAction* M8 = nullptr;    // "Bild kopieren": the picture to the clipboard
   QAction* M9 = nullptr;    // "Bild speichern …": the picture as a PNG file
+  QPushButton* Button3 = nullptr;  // "Bahnelemente …": opens element files
+  QAction* M10 = nullptr;   // "Bahnelemente laden …", Ctrl+O: opens element files
+  QAction* M11 = nullptr;   // "Bahnelemente anzeigen …": the browser of the loaded bodies
 
   void S7C(QObject* sender);           // closes the window
   void FormCreate(QObject* sender);    // timer off, bodies listed, today's date, scale 60
@@ -96,6 +107,18 @@ class Tform1 : public QWidget {
   void M8Click(QObject* sender);          // the picture on show to the clipboard
   void M9Click(QObject* sender);          // the picture on show saved as a PNG file
 
+  // Element files: read one after another without blocking, then on the map.
+  void LoadElementFiles(const QStringList& paths);
+  void Button3Click(QObject* sender);  // the file dialog for element files
+  void M11Click(QObject* sender);      // shows the browser "Bahnelemente"
+  // Keeps the loaded sets in folder from now on, and brings back those kept there before
+  // (on a worker thread: the first map is painted without waiting for them).
+  void UseElementStore(const QString& folder);
+  LoadedState* Loaded() const { return loadedState_; }
+  ElementLoader* Loader() const { return loader_; }
+  ElementBrowser* Browser();  // made when first asked for
+  void WaitForStore();        // the store's reads and writes under way are done
+
   // What PB1Paint composes the map from, read afresh from the controls: the date texts,
   // the ticks, the catalogue, MapScale, the decimal separator of the user's locale and
   // the view's pan offset.
@@ -107,6 +130,9 @@ class Tform1 : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
   // Before the window is first mapped: asks the window manager for no resizing.
   void showEvent(QShowEvent* event) override;
+  // Element files dropped onto the window are loaded.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void ResetView();  // the map's centre back on the box's centre, following ended
@@ -125,6 +151,14 @@ class Tform1 : public QWidget {
   MapMouse* mapMouse_ = nullptr;
   QPoint panOffset_;                         // pixels from PB1's centre to the Sun's
   std::optional<FollowedMarker> followed_;   // the body the view keeps in the middle
+  LoadedState* loadedState_ = nullptr;        // the loaded element sets
+  ElementLoader* loader_ = nullptr;
+  ElementBrowser* browser_ = nullptr;
+  std::shared_ptr<ElementStore> store_;       // used on storeThread_ only
+  QThreadPool* storeThread_ = nullptr;        // one thread: the store's reads and writes in order
+  QTimer* storeDelay_ = nullptr;              // changes in quick succession are written once
+  bool storeRestored_ = false;                // no write before what was kept is back
+  void SaveElements();
 };
 
 // The one window of the program.

@@ -181,14 +181,14 @@ void ShippingTest::keyboardAlone() {
   QTRY_COMPARE(FocusName(*form), QStringLiteral("CL1"));  // where the window starts
 
   // Forward through every stop and round to the list again, then back the same way.
-  const QStringList forward = {"E1", "E2", "E3", "Button2", "Button1", "CheckBox1", "UpDown1", "CheckBox2", "CL1"};
+  const QStringList forward = {"E1", "E2", "E3", "Button2", "Button1", "CheckBox1", "UpDown1", "CheckBox2", "Button3", "CL1"};
   QStringList visited;
   for (qsizetype i = 0; i < forward.size(); ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     visited.append(FocusName(*form));
   }
   QCOMPARE(visited, forward);
-  const QStringList backward = {"CheckBox2", "UpDown1", "CheckBox1", "Button1", "Button2", "E3", "E2", "E1", "CL1"};
+  const QStringList backward = {"Button3", "CheckBox2", "UpDown1", "CheckBox1", "Button1", "Button2", "E3", "E2", "E1", "CL1"};
   visited.clear();
   for (qsizetype i = 0; i < backward.size(); ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);

@@ -346,7 +346,9 @@ void Form1ViewTest::contextMenuIsGerman() {
   for (const QAction* action : form->PM1->actions())
     if (!action->isSeparator()) texts << action->text();
   QCOMPARE(texts, (QStringList{QStringLiteral("Heute"), QStringLiteral("Ansicht zur\u00FCcksetzen"),
-                               QStringLiteral("Bild kopieren"), QStringLiteral("Bild speichern \u2026")}));
+                               QStringLiteral("Bild kopieren"), QStringLiteral("Bild speichern \u2026"),
+                               QStringLiteral("Bahnelemente laden \u2026"), QStringLiteral("Bahnelemente anzeigen \u2026")}));
+  QCOMPARE(form->M10->shortcut(), QKeySequence(QKeySequence::Open));
   QCOMPARE(form->PM1->actions().value(0), form->M6);
   form->PM1->close();
   QCOMPARE(PanOf(*form), QPoint(0, 0));  // a right click pans nothing
