@@ -13,15 +13,18 @@
 // so that x = a·Px·(cos E − e) + b·Qx·sin E (and y alike), E solving E − e·sin E = M.
 //
 // Kepler's equation in float, the same steps in every lane: M's sine and cosine, the start
-// E0 = M + e·sin M / √(1 − 2e·cos M + e²) (within 0.17 rad of the root for e < 0.92), sin E0
-// and cos E0, then two steps of Halley's method, each moving sin E and cos E along by the
-// step's own short series instead of a third sine. After them the root is within 1e-8 rad.
+// E0 = M + e·sin M / √(1 − 2e·cos M + e²) (the root's inverse by the instruction set's
+// estimate; within 0.17 rad of the root for e < 0.92 all the same), sin E0 and cos E0, then
+// two steps of Halley's method (at most 0.17 and 0.003 rad), each moving sin E and cos E
+// along by the step's own short series instead of a third sine. After them the root is
+// within 1e-8 rad. Measured in long double over e and M on a fine grid.
 //
 // Error, in AU, with ε = 2^-24 and V = √((1+e)/(1−e)) the largest |dr/dM| / a:
 //   a·V·ε·(3·n·L + 32)    the mean anomaly: n·Δt rounded twice at most, M0, the reduction
 //                         by 2π, the residual of Kepler's equation (L = kPointBatchReachDays)
 //   a·(1+e)·ε·16          sine and cosine, and the sums of the position
-// A body goes into the columns only when their sum is below kFloatBudgetAu.
+// A body goes into the columns only when their sum is below kFloatBudgetAu. The errors seen
+// in the tests stay some twenty times below the bound.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "point_batch.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep

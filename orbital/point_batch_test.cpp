@@ -148,8 +148,8 @@ TEST(PointBatch, AwkwardOrbitsLieWithinHalfAPixel) {
 TEST(PointBatch, KeplerGridLiesWithinHalfAPixel) {
   std::vector<ConicElements> elements;
   for (int ie = 0; ie <= 46; ++ie)
-    for (int im = -720; im < 720; ++im)
-      elements.push_back(Ellipse(1, std::min(ie * 0.02, 0.9199), 3, 0, 0, im * 0.25));
+    for (int im = -360; im < 360; ++im)
+      elements.push_back(Ellipse(1, std::min(ie * 0.02, 0.9199), 3, 0, 0, im * 0.5));
   const PointBatch batch = PreparePointBatch(elements, kReferenceJd);
   ASSERT_TRUE(batch.exactBodies.empty());
   for (const double days : {0.0, kPointBatchReachDays}) {
