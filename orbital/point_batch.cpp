@@ -61,7 +61,7 @@ inline constexpr float kTwoPiHigh      = 6.28125f;                    // rad    
 inline constexpr float kTwoPiMiddle    = 0x1.fb4p-10f;                // rad    the rest to 12 bits: k times it exact for |k| < 2^12
 inline constexpr float kTwoPiLow       = 0x1.4442d2p-22f;             // rad    the rest again; the three sum to 2π within 7e-15
 inline constexpr float kTurnsPerRadian = 0.159154936671257f;          // 1/rad  1/(2π)
-inline constexpr float kRoundingBias  = 0x1.8p23f;                   // px     1.5·2^23: added, rounds to whole pixels
+inline constexpr float kRoundingBias   = 0x1.8p23f;                   // px     1.5·2^23: added, rounds to whole pixels
 // clang-format on
 
 }  // namespace orbital::point_batch
@@ -163,8 +163,8 @@ HWY_INLINE void Positions(FloatTag d, const float* const column[kColumns], std::
   const FloatVec fromMean0 = hn::Sub(E0, M);
   const FloatVec step1 = HalleyStep(d, hn::Sub(fromMean0, eSine), eSine, hn::Mul(e, cosine));
   Turn(d, step1, sine, cosine);
-  // E0 + step1 − M with nothing lost to rounding: the residual of Kepler's equation is taken
-  // at the very angle sine and cosine now belong to.
+  // E0 + step1 − M and what its rounding lost (exactly so while |E0 − M| ≥ |step1|): the
+  // residual of Kepler's equation is taken at the angle sine and cosine now belong to.
   const FloatVec fromMean1 = hn::Add(fromMean0, step1);
   const FloatVec lost = hn::Sub(step1, hn::Sub(fromMean1, fromMean0));
   eSine = hn::Mul(e, sine);
