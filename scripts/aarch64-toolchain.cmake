@@ -15,3 +15,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # ctest and gtest_discover_tests start every test binary through this.
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /usr/aarch64-linux-gnu)
+
+# Highway has no library for the target here, but its headers serve every instruction set:
+# orbital/ compiles its kernel from the build machine's headers for NEON alone, so nothing is
+# dispatched at run time and no library is linked.
+set(VELMORAN_HWY_HEADERS_ONLY /usr/include)

@@ -1,0 +1,429 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The batch of points: its preparation in long double, and the vector kernel that places
+// them, compiled once per instruction set by Highway (this file includes itself through
+// foreach_target.h; everything outside HWY_NAMESPACE is compiled once, under HWY_ONCE).
+//
+// Per body, in single precision (columns of PointBatch::columns, in this order):
+//   a·Px, a·Py   AU      the semi-major axis along the perihelion's direction P, its x and y
+//   b·Qx, b·Qy   AU      the semi-minor axis along Q, 90° on in the orbit's plane
+//   e            -       eccentricity, below kMaxEccentricity
+//   n            rad/d   mean motion k·a^(−3/2), rounded to float
+//   n − (float)n rad/d   what that rounding left out
+//   M0           rad     mean anomaly at the reference day, in [−π, π)
+// so that x = a·Px·(cos E − e) + b·Qx·sin E (and y alike), E solving E − e·sin E = M.
+//
+// Kepler's equation in float, the same steps in every lane: M's sine and cosine, the start
+// E0 = M + e·sin M / √(1 − 2e·cos M + e²) (the root's inverse by the instruction set's
+// estimate; within 0.17 rad of the root for e < 0.92 all the same), sin E0 and cos E0, then
+// two steps of Halley's method (at most 0.17 and 0.003 rad), each moving sin E and cos E
+// along by the step's own short series instead of a third sine. After them the root is
+// within 1e-8 rad. Measured in long double over e and M on a fine grid.
+//
+// Error, in AU, with ε = 2^-24 and V = √((1+e)/(1−e)) the largest |dr/dM| / a:
+//   a·V·ε·(3·n·L + 32)    the mean anomaly: n·Δt rounded twice at most, M0, the reduction
+//                         by 2π, the residual of Kepler's equation (L = kPointBatchReachDays)
+//   a·(1+e)·ε·16          sine and cosine, and the sums of the position
+// A body goes into the columns only when their sum is below kFloatBudgetAu. The errors seen
+// in the tests stay some twenty times below the bound.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "point_batch.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "orbital/constants.h"
+#include "orbital/point_batch.h"
+#include "orbital/rounding.h"
+#include "orbital/trigonometry.h"
+
+#ifndef VELMORAN_POINT_BATCH_SHARED
+#define VELMORAN_POINT_BATCH_SHARED
+namespace orbital::point_batch {
+
+enum Column : std::size_t { kAPx, kAPy, kBQx, kBQy, kEccentricity, kMeanMotion, kMeanMotionRest, kMeanAnomaly0, kColumns };
+
+// What every body of one picture shares.
+struct Frame {
+  float daysHigh = 0;     // d, jd − reference day rounded to float
+  float daysLow = 0;      // d, what that rounding left out
+  float pixelsPerAu = 0;  // px/AU
+  float sunX = 0;         // px
+  float sunY = 0;         // px
+};
+
+// clang-format off
+// name                                  value                         unit   meaning
+inline constexpr float kTwoPiHigh      = 6.28125f;                    // rad    2π to 8 bits: k times it exact for |k| < 2^16
+inline constexpr float kTwoPiMiddle    = 0x1.fb4p-10f;                // rad    the rest to 12 bits: k times it exact for |k| < 2^12
+inline constexpr float kTwoPiLow       = 0x1.4442d2p-22f;             // rad    the rest again; the three sum to 2π within 7e-15
+inline constexpr float kTurnsPerRadian = 0.159154936671257f;          // 1/rad  1/(2π)
+inline constexpr float kRoundingBias   = 0x1.8p23f;                   // px     1.5·2^23: added, rounds to whole pixels
+// clang-format on
+
+}  // namespace orbital::point_batch
+#endif
+
+HWY_BEFORE_NAMESPACE();
+namespace orbital::point_batch {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+using FloatTag = hn::ScalableTag<float>;
+using FloatVec = hn::Vec<FloatTag>;
+constexpr std::size_t kMaxLanes = HWY_LANES(float);
+
+// Sine and cosine for |x| ≤ π and a little, from the half angle h = x/2: Taylor's series
+// of sin h to h^13 and of cos h to h^14 (truncated below 1e-9 on |h| ≤ π/2), then
+// sin x = 2·sin h·cos h and cos x = 1 − 2·sin² h. No quadrants, so no integers.
+HWY_INLINE void SinCos(FloatTag d, FloatVec x, FloatVec& sine, FloatVec& cosine) {
+  const FloatVec h = hn::Mul(x, hn::Set(d, 0.5f));
+  const FloatVec h2 = hn::Mul(h, h);
+  FloatVec s = hn::MulAdd(h2, hn::Set(d, 1.0f / 6227020800), hn::Set(d, -1.0f / 39916800));
+  s = hn::MulAdd(h2, s, hn::Set(d, 1.0f / 362880));
+  s = hn::MulAdd(h2, s, hn::Set(d, -1.0f / 5040));
+  s = hn::MulAdd(h2, s, hn::Set(d, 1.0f / 120));
+  s = hn::MulAdd(h2, s, hn::Set(d, -1.0f / 6));
+  s = hn::MulAdd(hn::Mul(h2, h), s, h);
+  FloatVec c = hn::MulAdd(h2, hn::Set(d, 1.0f / 87178291200), hn::Set(d, -1.0f / 479001600));
+  c = hn::MulAdd(h2, c, hn::Set(d, 1.0f / 3628800));
+  c = hn::MulAdd(h2, c, hn::Set(d, -1.0f / 40320));
+  c = hn::MulAdd(h2, c, hn::Set(d, 1.0f / 720));
+  c = hn::MulAdd(h2, c, hn::Set(d, -1.0f / 24));
+  c = hn::MulAdd(h2, c, hn::Set(d, 0.5f));
+  c = hn::NegMulAdd(h2, c, hn::Set(d, 1.0f));
+  const FloatVec twiceSine = hn::Add(s, s);
+  sine = hn::Mul(twiceSine, c);
+  cosine = hn::NegMulAdd(twiceSine, s, hn::Set(d, 1.0f));
+}
+
+// (sin E, cos E) turned into (sin(E + δ), cos(E + δ)) for |δ| ≤ 0.17: Taylor's series of
+// sin δ to δ^7 and of cos δ to δ^8, truncated below 1e-11.
+HWY_INLINE void Turn(FloatTag d, FloatVec delta, FloatVec& sine, FloatVec& cosine) {
+  const FloatVec d2 = hn::Mul(delta, delta);
+  FloatVec s = hn::MulAdd(d2, hn::Set(d, -1.0f / 5040), hn::Set(d, 1.0f / 120));
+  s = hn::MulAdd(d2, s, hn::Set(d, -1.0f / 6));
+  s = hn::MulAdd(hn::Mul(d2, delta), s, delta);
+  FloatVec c = hn::MulAdd(d2, hn::Set(d, 1.0f / 40320), hn::Set(d, -1.0f / 720));
+  c = hn::MulAdd(d2, c, hn::Set(d, 1.0f / 24));
+  c = hn::MulAdd(d2, c, hn::Set(d, -0.5f));
+  c = hn::Mul(d2, c);  // cos δ − 1, kept apart so that small steps lose nothing to the 1
+  const FloatVec turnedSine = hn::MulAdd(sine, c, hn::MulAdd(cosine, s, sine));
+  const FloatVec turnedCosine = hn::MulAdd(cosine, c, hn::NegMulAdd(sine, s, cosine));
+  sine = turnedSine;
+  cosine = turnedCosine;
+}
+
+// Turn for |δ| ≤ 0.003: sin δ to δ^3 and cos δ to δ^4, truncated below 1e-15.
+HWY_INLINE void TurnSlightly(FloatTag d, FloatVec delta, FloatVec& sine, FloatVec& cosine) {
+  const FloatVec d2 = hn::Mul(delta, delta);
+  const FloatVec s = hn::MulAdd(hn::Mul(d2, delta), hn::Set(d, -1.0f / 6), delta);
+  const FloatVec c = hn::Mul(d2, hn::MulAdd(d2, hn::Set(d, 1.0f / 24), hn::Set(d, -0.5f)));  // cos δ − 1
+  const FloatVec turnedSine = hn::MulAdd(sine, c, hn::MulAdd(cosine, s, sine));
+  const FloatVec turnedCosine = hn::MulAdd(cosine, c, hn::NegMulAdd(sine, s, cosine));
+  sine = turnedSine;
+  cosine = turnedCosine;
+}
+
+// Halley's step for E − e·sin E − M = 0 at E (given its sine and cosine times e):
+// −f·f' / (f'² − f·f''/2) with f' = 1 − e·cos E, f'' = e·sin E.
+HWY_INLINE FloatVec HalleyStep(FloatTag d, FloatVec residual, FloatVec eSine, FloatVec eCosine) {
+  const FloatVec slope = hn::Sub(hn::Set(d, 1.0f), eCosine);
+  const FloatVec denominator = hn::NegMulAdd(hn::Mul(hn::Set(d, 0.5f), residual), eSine, hn::Mul(slope, slope));
+  return hn::Neg(hn::Div(hn::Mul(residual, slope), denominator));
+}
+
+// x and y, AU, of the lanes at column[k][i].
+HWY_INLINE void Positions(FloatTag d, const float* const column[kColumns], std::size_t i,
+                          const Frame& frame, FloatVec& x, FloatVec& y) {
+  const FloatVec e = hn::LoadU(d, column[kEccentricity] + i);
+  const FloatVec n = hn::LoadU(d, column[kMeanMotion] + i);
+  const FloatVec daysHigh = hn::Set(d, frame.daysHigh);
+  // The mean anomaly, and 2π taken out of it k times in three exact-product parts.
+  FloatVec M = hn::MulAdd(hn::LoadU(d, column[kMeanMotionRest] + i), daysHigh, hn::LoadU(d, column[kMeanAnomaly0] + i));
+  M = hn::MulAdd(n, daysHigh, hn::MulAdd(n, hn::Set(d, frame.daysLow), M));
+  const FloatVec k = hn::Round(hn::Mul(M, hn::Set(d, kTurnsPerRadian)));
+  M = hn::NegMulAdd(k, hn::Set(d, kTwoPiHigh), M);
+  M = hn::NegMulAdd(k, hn::Set(d, kTwoPiMiddle), M);
+  M = hn::NegMulAdd(k, hn::Set(d, kTwoPiLow), M);
+
+  FloatVec sine, cosine;
+  SinCos(d, M, sine, cosine);
+  const FloatVec one = hn::Set(d, 1.0f);
+  // 1 − 2e·cos M + e² ≥ (1 − e)²: never small. The estimate of its inverse root (8 bits at
+  // least, by the instruction set) moves the start by 0.004 rad at most.
+  const FloatVec spread = hn::MulAdd(e, hn::NegMulAdd(hn::Set(d, 2.0f), cosine, e), one);
+  const FloatVec E0 = hn::MulAdd(hn::Mul(e, sine), hn::ApproximateReciprocalSqrt(spread), M);
+  SinCos(d, E0, sine, cosine);
+
+  FloatVec eSine = hn::Mul(e, sine);
+  const FloatVec fromMean0 = hn::Sub(E0, M);
+  const FloatVec step1 = HalleyStep(d, hn::Sub(fromMean0, eSine), eSine, hn::Mul(e, cosine));
+  Turn(d, step1, sine, cosine);
+  // E0 + step1 − M and what its rounding lost (exactly so while |E0 − M| ≥ |step1|): the
+  // residual of Kepler's equation is taken at the angle sine and cosine now belong to.
+  const FloatVec fromMean1 = hn::Add(fromMean0, step1);
+  const FloatVec lost = hn::Sub(step1, hn::Sub(fromMean1, fromMean0));
+  eSine = hn::Mul(e, sine);
+  const FloatVec residual = hn::Add(hn::NegMulAdd(e, sine, fromMean1), lost);
+  TurnSlightly(d, HalleyStep(d, residual, eSine, hn::Mul(e, cosine)), sine, cosine);
+
+  const FloatVec alongP = hn::Sub(cosine, e);
+  x = hn::MulAdd(hn::LoadU(d, column[kAPx] + i), alongP, hn::Mul(hn::LoadU(d, column[kBQx] + i), sine));
+  y = hn::MulAdd(hn::LoadU(d, column[kAPy] + i), alongP, hn::Mul(hn::LoadU(d, column[kBQy] + i), sine));
+}
+
+// Runs `emit(x, y, i, lanes)` for every group of bodies in [first, last), two groups at a
+// time so that the scheduler can interleave their chains of dependent steps; the last group,
+// shorter than a vector, goes through a copy, and emit is told how many lanes count.
+template <class Emit>
+HWY_INLINE void ForEachGroup(const PointBatch& batch, const Frame& frame, std::size_t first,
+                             std::size_t last, const Emit& emit) {
+  const FloatTag d;
+  const std::size_t lanes = hn::Lanes(d);
+  const float* column[kColumns];
+  for (std::size_t k = 0; k < kColumns; ++k) column[k] = batch.columns.data() + k * batch.count;
+  std::size_t i = first;
+  FloatVec x, y, x1, y1;
+  for (; i + 2 * lanes <= last; i += 2 * lanes) {
+    Positions(d, column, i, frame, x, y);
+    Positions(d, column, i + lanes, frame, x1, y1);
+    emit(x, y, i, lanes);
+    emit(x1, y1, i + lanes, lanes);
+  }
+  if (i + lanes <= last) {
+    Positions(d, column, i, frame, x, y);
+    emit(x, y, i, lanes);
+    i += lanes;
+  }
+  if (i == last) return;
+  HWY_ALIGN float spare[kColumns][kMaxLanes] = {};
+  const float* spareColumn[kColumns];
+  for (std::size_t k = 0; k < kColumns; ++k) {
+    std::memcpy(spare[k], column[k] + i, (last - i) * sizeof(float));
+    spareColumn[k] = spare[k];
+  }
+  Positions(d, spareColumn, 0, frame, x, y);
+  emit(x, y, i, last - i);
+}
+
+void PlaceLanesAu(const PointBatch& batch, const Frame& frame, std::size_t first, std::size_t last,
+                  float* xAu, float* yAu) {
+  const FloatTag d;
+  ForEachGroup(batch, frame, first, last, [&](FloatVec x, FloatVec y, std::size_t i, std::size_t count) {
+    if (count == hn::Lanes(d)) {
+      hn::StoreU(x, d, xAu + i);
+      hn::StoreU(y, d, yAu + i);
+      return;
+    }
+    HWY_ALIGN float xs[kMaxLanes], ys[kMaxLanes];
+    hn::Store(x, d, xs);
+    hn::Store(y, d, ys);
+    std::memcpy(xAu + i, xs, count * sizeof(float));
+    std::memcpy(yAu + i, ys, count * sizeof(float));
+  });
+}
+
+void PlaceLanesPixels(const PointBatch& batch, const Frame& frame, std::size_t first, std::size_t last,
+                      std::int32_t* xPixels, std::int32_t* yPixels) {
+  const FloatTag d;
+  const hn::RebindToSigned<FloatTag> di;
+  // Adding 1.5·2^23 rounds to a whole number, halves to even, and leaves it in the low bits.
+  const FloatVec bias = hn::Set(d, kRoundingBias);
+  const auto biasBits = hn::BitCast(di, bias);
+  const FloatVec scale = hn::Set(d, frame.pixelsPerAu);
+  const FloatVec sunX = hn::Set(d, frame.sunX + kRoundingBias);
+  const FloatVec sunY = hn::Set(d, frame.sunY + kRoundingBias);
+  const FloatVec reach = hn::Set(d, float(kPointPixelReach));
+  ForEachGroup(batch, frame, first, last, [&](FloatVec x, FloatVec y, std::size_t i, std::size_t count) {
+    const FloatVec X = hn::MulAdd(x, scale, sunX);
+    const FloatVec Y = hn::NegMulAdd(y, scale, sunY);
+    // Exact (Sterbenz) while |X| < 2^22, and far beyond the reach otherwise; false for NaN.
+    const auto inside = hn::RebindMask(di, hn::And(hn::Le(hn::Abs(hn::Sub(X, bias)), reach),
+                                                   hn::Le(hn::Abs(hn::Sub(Y, bias)), reach)));
+    const auto off = hn::Set(di, kPointOffPicture);
+    const auto Xi = hn::IfThenElse(inside, hn::Sub(hn::BitCast(di, X), biasBits), off);
+    const auto Yi = hn::IfThenElse(inside, hn::Sub(hn::BitCast(di, Y), biasBits), off);
+    if (count == hn::Lanes(d)) {
+      hn::StoreU(Xi, di, xPixels + i);
+      hn::StoreU(Yi, di, yPixels + i);
+      return;
+    }
+    HWY_ALIGN std::int32_t xs[kMaxLanes], ys[kMaxLanes];
+    hn::Store(Xi, di, xs);
+    hn::Store(Yi, di, ys);
+    std::memcpy(xPixels + i, xs, count * sizeof(std::int32_t));
+    std::memcpy(yPixels + i, ys, count * sizeof(std::int32_t));
+  });
+}
+
+std::int64_t KernelTarget() { return HWY_TARGET; }
+
+}  // namespace HWY_NAMESPACE
+}  // namespace orbital::point_batch
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace orbital {
+namespace point_batch {
+
+HWY_EXPORT(PlaceLanesAu);
+HWY_EXPORT(PlaceLanesPixels);
+HWY_EXPORT(KernelTarget);
+
+namespace {
+
+// clang-format off
+// name                                   value                         unit  meaning
+constexpr double kMaxEccentricity       = 0.92;                        // -     from here on Halley's two steps leave more than 1e-8 rad, or the start is too far
+constexpr double kFloatBudgetAu         = 0.25 / kPointBatchMaxPixelsPerAu;  // AU  the bound a body of the columns keeps: half the half pixel, the rest a margin
+constexpr long double kFloatEpsilon     = 0x1p-24L;                    // -     float's relative rounding error
+constexpr long double kMaxTurnsInReach  = 4096;                        // -     turns of M within the reach, so that k·kTwoPiMiddle stays exact
+// clang-format on
+
+// The error bound of the file's opening comment, AU.
+long double FloatErrorBoundAu(long double a, long double e, long double n) {
+  const long double v = std::sqrt((1 + e) / (1 - e));
+  const long double L = kPointBatchReachDays;
+  return kFloatEpsilon * (a * v * (3 * n * L + 32) + 16 * a * (1 + e));
+}
+
+bool HasOrbit(const ConicElements& el) {
+  return el.perihelionDistanceAu > 0 && el.eccentricity >= 0 && std::isfinite(el.perihelionDistanceAu) &&
+         std::isfinite(el.eccentricity) && std::isfinite(el.inclinationDegrees) &&
+         std::isfinite(el.ascendingNodeDegrees) && std::isfinite(el.perihelionArgumentDegrees) &&
+         std::isfinite(el.perihelionJd);
+}
+
+long double SemiMajorAxisAu(const ConicElements& el) {
+  return el.perihelionDistanceAu / (1.0L - el.eccentricity);
+}
+
+long double MeanMotionRadiansPerDay(long double a) {  // a: AU
+  return kGaussianGravitation / (a * std::sqrt(a));
+}
+
+// n·(jd − T) brought into [−π, π), rad.
+long double MeanAnomalyRadians(long double n, const ConicElements& el, double jd) {
+  long double M = std::remainder(n * (static_cast<long double>(jd) - el.perihelionJd), 2 * kPi);
+  if (M >= kPi) M -= 2 * kPi;  // remainder gives π itself for a tie
+  return M;
+}
+
+void WriteColumns(PointBatch& batch, std::size_t i, const float (&values)[kColumns]) {
+  for (std::size_t k = 0; k < kColumns; ++k) batch.columns[k * batch.count + i] = values[k];
+}
+
+Frame FrameAt(const PointBatch& batch, double jd, double pixelsPerAu, std::int32_t sunX, std::int32_t sunY) {
+  const double days = jd - batch.referenceJd;  // exact while jd and the reference day are near
+  const float daysHigh = static_cast<float>(days);
+  const auto sun = [](std::int32_t p) { return static_cast<float>(std::clamp(p, -kPointSunReach, kPointSunReach)); };
+  return {daysHigh, static_cast<float>(days - daysHigh), static_cast<float>(pixelsPerAu), sun(sunX), sun(sunY)};
+}
+
+// The exact list's entries with index in [first, last).
+std::pair<std::size_t, std::size_t> ExactWithin(const PointBatch& batch, std::size_t first, std::size_t last) {
+  const auto begin = std::lower_bound(batch.exactBodies.begin(), batch.exactBodies.end(), first);
+  const auto end = std::lower_bound(begin, batch.exactBodies.end(), last);
+  return {std::size_t(begin - batch.exactBodies.begin()), std::size_t(end - batch.exactBodies.begin())};
+}
+
+std::size_t CutLast(const PointBatch& batch, std::size_t last, std::size_t xSize, std::size_t ySize) {
+  return std::min({last, batch.count, xSize, ySize});
+}
+
+}  // namespace
+}  // namespace point_batch
+
+using namespace point_batch;
+
+PointBatch PreparePointBatch(std::span<const ConicElements> elements, double referenceJd) {
+  PointBatch batch;
+  batch.referenceJd = referenceJd;
+  batch.count = elements.size();
+  batch.columns.assign(kColumns * batch.count, std::numeric_limits<float>::quiet_NaN());
+  for (std::size_t i = 0; i < batch.count; ++i) {
+    const ConicElements& el = elements[i];
+    if (!HasOrbit(el)) continue;  // NaN columns: off the picture
+    const long double e = el.eccentricity;
+    const long double a = SemiMajorAxisAu(el);
+    const long double n = e < 1 ? MeanMotionRadiansPerDay(a) : 0;
+    if (!(e < kMaxEccentricity) || !(n * kPointBatchReachDays < kMaxTurnsInReach * 2 * kPi) ||
+        !(FloatErrorBoundAu(a, e, n) <= kFloatBudgetAu)) {
+      batch.exactBodies.push_back(static_cast<std::uint32_t>(i));
+      batch.exactElements.push_back(el);
+      continue;
+    }
+    const SineCosine node = SinCosRadians(el.ascendingNodeDegrees * kRadiansPerDegree);
+    const SineCosine argument = SinCosRadians(el.perihelionArgumentDegrees * kRadiansPerDegree);
+    const long double cosI = CosRadians(el.inclinationDegrees * kRadiansPerDegree);
+    // P and Q in the ecliptic: the perihelion's direction and 90° on, turned by ω, i and Ω.
+    const long double px = argument.cos * node.cos - argument.sin * node.sin * cosI;
+    const long double py = argument.cos * node.sin + argument.sin * node.cos * cosI;
+    const long double qx = -argument.sin * node.cos - argument.cos * node.sin * cosI;
+    const long double qy = -argument.sin * node.sin + argument.cos * node.cos * cosI;
+    const long double b = a * std::sqrt((1 - e) * (1 + e));
+    const float nFloat = static_cast<float>(n);
+    const float values[kColumns] = {
+        static_cast<float>(a * px), static_cast<float>(a * py), static_cast<float>(b * qx),
+        static_cast<float>(b * qy), static_cast<float>(e), nFloat, static_cast<float>(n - nFloat),
+        static_cast<float>(MeanAnomalyRadians(n, el, referenceJd))};
+    WriteColumns(batch, i, values);
+  }
+  return batch;
+}
+
+void RebasePointBatch(PointBatch& batch, std::span<const ConicElements> elements, double referenceJd) {
+  if (elements.size() != batch.count) {
+    batch = PreparePointBatch(elements, referenceJd);
+    return;
+  }
+  batch.referenceJd = referenceJd;
+  float* const meanAnomaly = batch.columns.data() + kMeanAnomaly0 * batch.count;
+  const float* const eccentricity = batch.columns.data() + kEccentricity * batch.count;
+  for (std::size_t i = 0; i < batch.count; ++i) {
+    if (std::isnan(eccentricity[i])) continue;  // on the exact list, or without an orbit
+    const ConicElements& el = elements[i];
+    meanAnomaly[i] = static_cast<float>(MeanAnomalyRadians(MeanMotionRadiansPerDay(SemiMajorAxisAu(el)), el, referenceJd));
+  }
+}
+
+void PlacePoints(const PointBatch& batch, double jd, double pixelsPerAu, std::int32_t sunX, std::int32_t sunY,
+                 std::size_t first, std::size_t last, std::span<std::int32_t> xPixels,
+                 std::span<std::int32_t> yPixels) {
+  last = CutLast(batch, last, xPixels.size(), yPixels.size());
+  if (first >= last) return;
+  const Frame frame = FrameAt(batch, jd, pixelsPerAu, sunX, sunY);
+  HWY_DYNAMIC_DISPATCH(PlaceLanesPixels)(batch, frame, first, last, xPixels.data(), yPixels.data());
+  const auto [begin, end] = ExactWithin(batch, first, last);
+  for (std::size_t k = begin; k < end; ++k) {
+    const EclipticPosition p = ConicPosition(batch.exactElements[k], jd);
+    const long double X = RoundHalfEven(static_cast<long double>(pixelsPerAu) * p.xAu) + frame.sunX;
+    const long double Y = frame.sunY - RoundHalfEven(static_cast<long double>(pixelsPerAu) * p.yAu);
+    const bool inside = std::fabs(X) <= kPointPixelReach && std::fabs(Y) <= kPointPixelReach;  // false for NaN
+    xPixels[batch.exactBodies[k]] = inside ? static_cast<std::int32_t>(X) : kPointOffPicture;
+    yPixels[batch.exactBodies[k]] = inside ? static_cast<std::int32_t>(Y) : kPointOffPicture;
+  }
+}
+
+void PlacePointsAu(const PointBatch& batch, double jd, std::size_t first, std::size_t last, std::span<float> xAu,
+                   std::span<float> yAu) {
+  last = CutLast(batch, last, xAu.size(), yAu.size());
+  if (first >= last) return;
+  const Frame frame = FrameAt(batch, jd, 0, 0, 0);
+  HWY_DYNAMIC_DISPATCH(PlaceLanesAu)(batch, frame, first, last, xAu.data(), yAu.data());
+  const auto [begin, end] = ExactWithin(batch, first, last);
+  for (std::size_t k = begin; k < end; ++k) {
+    const EclipticPosition p = ConicPosition(batch.exactElements[k], jd);
+    xAu[batch.exactBodies[k]] = static_cast<float>(p.xAu);
+    yAu[batch.exactBodies[k]] = static_cast<float>(p.yAu);
+  }
+}
+
+const char* PointBatchTarget() { return hwy::TargetName(HWY_DYNAMIC_DISPATCH(KernelTarget)()); }
+
+}  // namespace orbital
+#endif  // HWY_ONCE

@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Many bodies placed on the map at once. Their conics are prepared once into columns of
+// single-precision numbers; each picture then places them all by one vector kernel (Google
+// Highway, on the widest instruction set the processor offers, chosen when first called).
+// Every point lies within half a pixel of ConicPosition's at up to kPointBatchMaxPixelsPerAu,
+// for |jd − reference day| up to kPointBatchReachDays; a body for which single precision
+// cannot promise that is placed by ConicPosition itself, every time. Only x and y, in the
+// ecliptic plane: the map looks down on it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "orbital/conic_motion.h"
+
+namespace orbital {
+
+// clang-format off
+// name                           value       unit   meaning
+inline constexpr double       kPointBatchReachDays     = 1e4;        // d      |jd − reference day| up to which the half pixel holds; prepare anew beyond it
+inline constexpr double       kPointBatchMaxPixelsPerAu = 500;       // px/AU  the largest map scale the half pixel is promised at
+inline constexpr std::int32_t kPointPixelReach          = 1 << 15;   // px     |X| and |Y| up to this come as they are, beyond it the point is off every picture
+inline constexpr std::int32_t kPointOffPicture          = INT32_MIN; // px     X and Y of a point off every picture, and of a body with no orbit
+inline constexpr std::int32_t kPointSunReach            = 1 << 22;   // px     |sunX| and |sunY| beyond this are taken as this
+// clang-format on
+
+// Bodies prepared for placing at days near referenceJd. Per body 8 floats (32 bytes) in
+// columns of `count`, laid out as point_batch.cpp describes; a body of `exactBodies` has
+// NaN there and is placed from `exactElements` instead. Read-only while placing, so any
+// number of threads may place disjoint ranges of one batch at once.
+struct PointBatch {
+  double referenceJd = 0;                    // Julian Day (TT) the mean anomalies are taken at
+  std::size_t count = 0;                     // bodies, in the order of the elements prepared
+  std::vector<float> columns;                // 8 · count floats, column after column
+  std::vector<std::uint32_t> exactBodies;    // indices of the bodies ConicPosition places, ascending
+  std::vector<ConicElements> exactElements;  // their elements, in the same order
+};
+
+// The bodies of `elements`, in their order, prepared at referenceJd: in one pass, in long
+// double, each body either into the columns or, when single precision cannot hold the half
+// pixel (e ≥ 0.92, parabolae and hyperbolae, very wide or very fast orbits), onto the
+// exact list. A body without an orbit (q ≤ 0, e < 0, anything not finite) is neither: it
+// is placed off the picture. Allocates the columns.
+PointBatch PreparePointBatch(std::span<const ConicElements> elements,
+                             double referenceJd);  // Julian Day (TT), days
+
+// The same bodies moved to a new reference day: only the mean anomalies are taken anew, in
+// one pass without trigonometry, and nothing is allocated. `elements` must be the ones the
+// batch was prepared from; of any other length the batch is prepared anew.
+void RebasePointBatch(PointBatch& batch, std::span<const ConicElements> elements,
+                      double referenceJd);  // Julian Day (TT), days
+
+// The pixels of bodies [first, last) at jd on a map of pixelsPerAu with the Sun at pixel
+// (sunX, sunY): X = sunX + RoundHalfEven(pixelsPerAu·x), Y = sunY − RoundHalfEven(pixelsPerAu·y),
+// each within one pixel of the very same rule applied to ConicPosition. A point with |X| or
+// |Y| beyond kPointPixelReach, and a body without an orbit, gets kPointOffPicture in both.
+// Writes xPixels[i] and yPixels[i] for i in [first, last) only (both indexed by body, sized
+// at least `count`; `last` is cut to what fits); allocates nothing.
+void PlacePoints(const PointBatch& batch,
+                 double jd,                          // Julian Day (TT), days
+                 double pixelsPerAu,                 // map scale, px/AU, up to kPointBatchMaxPixelsPerAu
+                 std::int32_t sunX,                  // the Sun's column, px
+                 std::int32_t sunY,                  // the Sun's row, px (y grows downward)
+                 std::size_t first, std::size_t last,  // bodies, [first, last)
+                 std::span<std::int32_t> xPixels,    // px, by body
+                 std::span<std::int32_t> yPixels);   // px, by body
+
+// The heliocentric x and y of bodies [first, last) at jd in AU, as PlacePoints takes them
+// before scaling: within 0.5 / kPointBatchMaxPixelsPerAu AU of ConicPosition's (NaN for a
+// body without an orbit). Writes as PlacePoints does.
+void PlacePointsAu(const PointBatch& batch,
+                   double jd,                            // Julian Day (TT), days
+                   std::size_t first, std::size_t last,  // bodies, [first, last)
+                   std::span<float> xAu,                 // AU, toward the equinox, by body
+                   std::span<float> yAu);                // AU, 90° on in the ecliptic, by body
+
+// The name of the instruction set the kernel runs on here, as Highway calls it ("AVX2",
+// "AVX3", "NEON", ...).
+const char* PointBatchTarget();
+
+}  // namespace orbital
