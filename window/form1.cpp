@@ -578,7 +578,7 @@ void Tform1::PB1Paint(QObject* sender) {
   }
   if (followed_) CentreFollowed(inputs, picture);
   factsToolTip_->SetShown({std::move(picture.markers), inputs.items, inputs.catalogue, picture.jd,
-                           inputs.decimalSeparator});
+                           inputs.decimalSeparator, inputs.loaded});
   PB1->CopyPicture(std::move(picture.image));
 }
 
