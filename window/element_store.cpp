@@ -97,6 +97,8 @@ ElementStore::Restored ElementStore::Restore() {
     written_.insert(data, set.bodies);
     restored.bodies.sets.push_back(std::move(set));
   }
+  // What was set aside is no longer named, so that it is reported once only.
+  if (!restored.problems.isEmpty()) Save(restored.bodies, nullptr);
   return restored;
 }
 
