@@ -9,7 +9,12 @@
 // printed as a ratio to the floor's. A benchmark, not a test: it ends with status 0
 // whatever the figures are.
 //
-//   velmoran_window_bench    (needs an X display; bench/run_window_bench.sh starts Xvfb)
+//   velmoran_window_bench [--store FOLDER]   (needs an X display; bench/run_window_bench.sh starts Xvfb)
+//   velmoran_window_bench --prepare-store FOLDER FILE
+//
+// --store keeps the loaded element sets in FOLDER, as the program keeps them in the user's
+// data folder, so that the first painted map is measured with what is stored there;
+// --prepare-store reads the element file FILE into FOLDER's store and ends.
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
@@ -35,7 +40,9 @@
 #include <sstream>
 #include <string>
 
+#include "elements/read_elements.h"
 #include "orbital/calendar.h"
+#include "window/element_store.h"
 #include "window/form1.h"
 #include "window/message_box.h"
 
@@ -136,8 +143,34 @@ double Milliseconds(std::int64_t nanoseconds) { return double(nanoseconds) / 1e6
 
 }  // namespace
 
+// Reads file and keeps its bodies in folder's store, as loading it in the window would.
+int PrepareStore(const char* folder, const char* file) {
+  elements::ReadResult result = elements::ReadElementFile(file);
+  if (result.report.Refused()) {
+    std::fprintf(stderr, "velmoran_window_bench: %s: %s\n", file, result.report.Refusal().c_str());
+    return 1;
+  }
+  velmoran::LoadedBodies bodies;
+  velmoran::LoadedSet set;
+  set.path = QString::fromLocal8Bit(file);
+  set.fileName = set.path.section(u'/', -1);
+  set.asPoints = true;
+  set.ticked.assign(result.set.size(), 0);
+  set.bodies = std::make_shared<const elements::ElementSet>(std::move(result.set));
+  bodies.sets.push_back(std::move(set));
+  QString error;
+  if (!velmoran::ElementStore(QString::fromLocal8Bit(folder)).Save(bodies, &error)) {
+    std::fprintf(stderr, "velmoran_window_bench: %s\n", qPrintable(error));
+    return 1;
+  }
+  std::printf("stored %zu bodies in %s\n", bodies.sets[0].bodies->size(), folder);
+  return 0;
+}
+
 int main(int argc, char* argv[]) {
   const std::int64_t mainEnteredNs = BootClockNanoseconds();
+  if (argc == 4 && std::string(argv[1]) == "--prepare-store") return PrepareStore(argv[2], argv[3]);
+  const char* storeFolder = argc == 3 && std::string(argv[1]) == "--store" ? argv[2] : nullptr;
   if (qEnvironmentVariableIsEmpty("DISPLAY")) {
     std::fprintf(stderr, "velmoran_window_bench: no X display (DISPLAY is not set); "
                          "bench/run_window_bench.sh starts one\n");
@@ -160,6 +193,7 @@ int main(int argc, char* argv[]) {
   velmoran::Tform1 window;
   velmoran::form1 = &window;
   application.Watch(window.PB1);
+  if (storeFolder) window.UseElementStore(QString::fromLocal8Bit(storeFolder));
   window.show();
 
   QEventLoop untilFirstPaint;
