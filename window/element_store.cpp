@@ -53,9 +53,18 @@ QString ElementStore::SetAside(const QString& fileName) {
   return target;
 }
 
+bool ElementStore::SaveBrowserGeometry(const QByteArray& geometry) {
+  QDir dir(folder_);
+  if (!dir.mkpath(QStringLiteral("."))) return false;
+  QSaveFile file(dir.filePath(QLatin1String(kBrowserFile)));
+  return file.open(QIODevice::WriteOnly) && file.write(geometry) == geometry.size() && file.commit();
+}
+
 ElementStore::Restored ElementStore::Restore() {
   Restored restored;
   QDir dir(folder_);
+  QFile geometry(dir.filePath(QLatin1String(kBrowserFile)));
+  if (geometry.size() < 4096 && geometry.open(QIODevice::ReadOnly)) restored.browserGeometry = geometry.readAll();
   QFile stateFile(dir.filePath(QLatin1String(kStateFile)));
   if (!stateFile.exists()) return restored;
   QJsonParseError parseError{};

@@ -23,6 +23,7 @@ class ElementStore {
   struct Restored {
     LoadedBodies bodies;
     QStringList problems;  // German, one per file set aside
+    QByteArray browserGeometry;  // the browser's size and place when it was last shown
   };
   // Reads the state and every set it names; safe on any thread, but not while Save runs.
   Restored Restore();
@@ -31,7 +32,11 @@ class ElementStore {
   // sets no longer loaded. false with a German reason when a write failed.
   bool Save(const LoadedBodies& bodies, QString* error);
 
+  // The browser's size and place, written when the window closes after it was shown.
+  bool SaveBrowserGeometry(const QByteArray& geometry);
+
   static constexpr const char* kStateFile = "zustand.json";
+  static constexpr const char* kBrowserFile = "browser.geometrie";
   static constexpr const char* kDamagedSuffix = ".besch\u00E4digt";
 
  private:

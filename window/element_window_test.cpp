@@ -218,7 +218,9 @@ class ElementWindowTest : public QObject {
       QVERIFY(Idle(*form));
       form->Loaded()->SetTicked(0, 7, true);
       form->Loaded()->SetAsPoints(0, false);
-    }  // closing writes what changed last
+      QVERIFY(form->Browser()->isVisible());  // 40 bodies: the browser opened
+      form->Browser()->resize(640, 480);
+    }  // closing writes what changed last, and where the browser was
     QFile::remove(path);
     auto form = NewForm();
     form->UseElementStore(store.path());
@@ -229,6 +231,7 @@ class ElementWindowTest : public QObject {
     QVERIFY(!set.asPoints);
     QCOMPARE(std::count(set.ticked.begin(), set.ticked.end(), 1), 1);
     QCOMPARE(set.ticked[7], std::uint8_t(1));
+    QCOMPARE(form->Browser()->size(), QSize(640, 480));
     QCOMPARE(reports_, QStringList());
   }
 

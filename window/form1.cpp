@@ -445,6 +445,11 @@ Tform1::Tform1(QWidget* parent) : QWidget(parent) {
 
 Tform1::~Tform1() {
   if (storeDelay_->isActive()) SaveElements();  // the last change is kept too
+  if (store_ && browser_ && browser_->testAttribute(Qt::WA_WState_ExplicitShowHide)) {
+    std::shared_ptr<ElementStore> store = store_;
+    const QByteArray geometry = browser_->SaveGeometry();
+    storeThread_->start([store, geometry] { store->SaveBrowserGeometry(geometry); });
+  }
   WaitForStore();
   delete browser_;
   if (form1 == this) form1 = nullptr;
@@ -460,7 +465,10 @@ void Tform1::Button3Click(QObject*) {
 }
 
 ElementBrowser* Tform1::Browser() {
-  if (browser_ == nullptr) browser_ = new ElementBrowser(loadedState_);
+  if (browser_ == nullptr) {
+    browser_ = new ElementBrowser(loadedState_);
+    if (!browserGeometry_.isEmpty()) browser_->RestoreGeometry(browserGeometry_);
+  }
   return browser_;
 }
 
@@ -481,6 +489,8 @@ void Tform1::UseElementStore(const QString& folder) {
     QMetaObject::invokeMethod(qApp, [self, restored] {
       if (!self) return;
       self->storeRestored_ = true;
+      self->browserGeometry_ = restored->browserGeometry;
+      if (self->browser_ && !self->browserGeometry_.isEmpty()) self->browser_->RestoreGeometry(self->browserGeometry_);
       // Sets loaded meanwhile come after those kept, and replace a kept one of the same path.
       LoadedBodies bodies = std::move(restored->bodies);
       for (const LoadedSet& set : self->loadedState_->Snapshot()->sets) {

@@ -158,6 +158,7 @@ class Tform1 : public QWidget {
   QThreadPool* storeThread_ = nullptr;        // one thread: the store's reads and writes in order
   QTimer* storeDelay_ = nullptr;              // changes in quick succession are written once
   bool storeRestored_ = false;                // no write before what was kept is back
+  QByteArray browserGeometry_;                // the browser's size and place as kept
   void SaveElements();
 };
 
