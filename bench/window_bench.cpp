@@ -9,9 +9,13 @@
 // printed as a ratio to the floor's. A benchmark, not a test: it ends with status 0
 // whatever the figures are.
 //
-//   velmoran_window_bench [--store FOLDER]   (needs an X display; bench/run_window_bench.sh starts Xvfb)
+//   velmoran_window_bench [--store FOLDER] [--points N] [--size WxH [--pixel-ratio R]]
 //   velmoran_window_bench --prepare-store FOLDER FILE
+//   (needs an X display; bench/run_window_bench.sh starts Xvfb, of the size given)
 //
+// --points loads a generated MPCORB.DAT of N bodies as points before the simulation runs.
+// --size maximises the window on a display of at least W × H device pixels; --pixel-ratio
+// runs it at that device pixel ratio (QT_SCALE_FACTOR).
 // --store keeps the loaded element sets in FOLDER, as the program keeps them in the user's
 // data folder, so that the first painted map is measured with what is stored there;
 // --prepare-store reads the element file FILE into FOLDER's store and ends.
@@ -24,6 +28,7 @@
 #include <QListWidgetItem>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QTimer>
 #include <QtGlobal>
 #include <sys/resource.h>
@@ -33,6 +38,8 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <span>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -40,10 +47,12 @@
 #include <sstream>
 #include <string>
 
+#include "mpcorb_generator.h"
 #include "elements/read_elements.h"
 #include "orbital/calendar.h"
 #include "window/element_store.h"
 #include "window/form1.h"
+#include "window/loaded_state.h"
 #include "window/message_box.h"
 
 namespace {
@@ -59,6 +68,38 @@ constexpr double kMinStepsPerSecond = 99.0;      // the timer's own rate less on
 constexpr double kMaxCpuPercentOfOneCore = 15.0;
 constexpr double kMaxFirstPaintMilliseconds = 200.0;
 constexpr double kMaxCpuRatioToFloor = 1.2;
+constexpr double kMaxCpuRatioToFloorMaximised = 1.3;  // with --size: the large floor's ratio
+constexpr double kMinStepsPerSecondWithPoints = 60.0;      // above 100 000 points
+constexpr std::size_t kPointsForFullRate = 100'000;        // up to these, the timer's own rate
+constexpr double kMaxPeakMebibytesWithPoints = 400.0;
+
+// The options after the program's name.
+struct Options {
+  const char* storeFolder = nullptr;
+  std::size_t points = 0;
+  int width = 0, height = 0;  // device pixels of the display to maximise on; 0: not maximised
+  double pixelRatio = 1.0;
+  bool ok = true;
+};
+
+Options ReadOptions(int argc, char* argv[]) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string option = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (option == "--store" && hasValue) {
+      options.storeFolder = argv[++i];
+    } else if (option == "--points" && hasValue) {
+      options.points = std::size_t(std::strtoull(argv[++i], nullptr, 10));
+    } else if (option == "--size" && hasValue && std::sscanf(argv[++i], "%dx%d", &options.width, &options.height) == 2) {
+    } else if (option == "--pixel-ratio" && hasValue) {
+      options.pixelRatio = std::strtod(argv[++i], nullptr);
+    } else {
+      options.ok = false;
+    }
+  }
+  return options;
+}
 
 // Nanoseconds on the clock that the kernel stamps process starts with.
 std::int64_t BootClockNanoseconds() {
@@ -170,7 +211,13 @@ int PrepareStore(const char* folder, const char* file) {
 int main(int argc, char* argv[]) {
   const std::int64_t mainEnteredNs = BootClockNanoseconds();
   if (argc == 4 && std::string(argv[1]) == "--prepare-store") return PrepareStore(argv[2], argv[3]);
-  const char* storeFolder = argc == 3 && std::string(argv[1]) == "--store" ? argv[2] : nullptr;
+  const Options options = ReadOptions(argc, argv);
+  if (!options.ok || !(options.pixelRatio > 0)) {
+    std::fprintf(stderr, "usage: velmoran_window_bench [--store FOLDER] [--points N] [--size WxH [--pixel-ratio R]]\n");
+    return 2;
+  }
+  const char* storeFolder = options.storeFolder;
+  if (options.pixelRatio != 1.0) qputenv("QT_SCALE_FACTOR", QByteArray::number(options.pixelRatio));
   if (qEnvironmentVariableIsEmpty("DISPLAY")) {
     std::fprintf(stderr, "velmoran_window_bench: no X display (DISPLAY is not set); "
                          "bench/run_window_bench.sh starts one\n");
@@ -205,6 +252,27 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "velmoran_window_bench: the map was not painted within %d ms\n",
                  kFirstPaintTimeoutMilliseconds);
     return 1;
+  }
+
+  if (options.width > 0) {
+    window.showMaximized();
+    QTest::qWait(500);
+    const QSize device = window.PB1->size() * window.devicePixelRatio();
+    std::printf("maximised: map %d x %d device pixels at ratio %.2f\n", device.width(), device.height(),
+                window.devicePixelRatio());
+  }
+  if (options.points > 0) {
+    const std::string text = velmoran::bench::GenerateMpcorb(options.points);
+    elements::ReadResult result = elements::ReadElements(
+        std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size()));
+    velmoran::LoadedSet set;
+    set.path = QStringLiteral("/generated/MPCORB.DAT");
+    set.fileName = QStringLiteral("MPCORB.DAT");
+    set.asPoints = true;
+    set.ticked.assign(result.set.size(), 0);
+    set.bodies = std::make_shared<const elements::ElementSet>(std::move(result.set));
+    window.Loaded()->AddOrReplace(std::move(set));
+    QTest::qWait(3000);  // the points prepared on the plotter's threads
   }
 
   // Every body and the belts ticked as from the keyboard; each tick must redraw the map.
@@ -314,22 +382,29 @@ int main(int argc, char* argv[]) {
               window.UpDown1->value(), wallSeconds);
   if (window.CL1->count() != kBodies)
     std::printf("note: the list holds %d bodies, not %d\n", window.CL1->count(), kBodies);
+  const double minSteps = options.points > kPointsForFullRate ? kMinStepsPerSecondWithPoints : kMinStepsPerSecond;
+  if (options.points > 0) std::printf("%zu bodies loaded as points\n", options.points);
   std::printf("  %-28s %8.1f   goal >= %-5.0f %s   (%lld steps redrew the map, %.1f frames/s painted)\n",
-              "steps per second", stepsPerSecond, kMinStepsPerSecond,
-              Verdict(stepsPerSecond >= kMinStepsPerSecond), steps, framesPerSecond);
+              "steps per second", stepsPerSecond, minSteps,
+              Verdict(stepsPerSecond >= minSteps), steps, framesPerSecond);
   std::printf("  %-28s %8.1f   goal <= %-5.0f %s   (%.2f s user + system in %.2f s)\n",
               "CPU, % of one core", cpuPercent, kMaxCpuPercentOfOneCore,
               Verdict(cpuPercent <= kMaxCpuPercentOfOneCore), cpuSeconds, wallSeconds);
+  const double maxRatio = options.width > 0 ? kMaxCpuRatioToFloorMaximised : kMaxCpuRatioToFloor;
   std::printf("  %-28s %8.2f   goal <= %-5.1f %s   (floor: %.1f %% of one core, fields and a black picture each step)\n",
-              "CPU, ratio to the floor", cpuRatio, kMaxCpuRatioToFloor, Verdict(cpuRatio <= kMaxCpuRatioToFloor),
-              floorCpuPercent);
+              "CPU, ratio to the floor", cpuRatio, maxRatio, Verdict(cpuRatio <= maxRatio), floorCpuPercent);
   std::printf("  %-28s %8.1f   goal <= %-5.0f %s   (from %s; PB1 painted at %.1f ms, main() at %.1f ms)\n",
               "first painted map, ms", firstPaintMs, kMaxFirstPaintMilliseconds,
               Verdict(firstPaintMs <= kMaxFirstPaintMilliseconds),
               startNs ? "the process start" : "main(), the process start being unreadable",
               Milliseconds(*application.firstMapPaintedNs - originNs),
               Milliseconds(mainEnteredNs - originNs));
-  std::printf("  %-28s %8.1f   no goal\n", "peak resident memory, MiB", PeakResidentMebibytes());
+  if (options.points > 0) {
+    std::printf("  %-28s %8.1f   goal <= %-5.0f %s\n", "peak resident memory, MiB", PeakResidentMebibytes(),
+                kMaxPeakMebibytesWithPoints, Verdict(PeakResidentMebibytes() <= kMaxPeakMebibytesWithPoints));
+  } else {
+    std::printf("  %-28s %8.1f   no goal\n", "peak resident memory, MiB", PeakResidentMebibytes());
+  }
   if (errorReports > 0) std::printf("note: %d error reports during the run\n", errorReports);
   return 0;  // the figures are the result
 }
