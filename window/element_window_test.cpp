@@ -112,6 +112,22 @@ class ElementWindowTest : public QObject {
     QVERIFY(form->PB1->Picture() != before);
   }
 
+  // A double-click on a loaded body's marker follows it: the map keeps it in the middle.
+  void aDoubleClickFollowsALoadedBody() {
+    auto form = NewForm();
+    QVERIFY(Show(*form));
+    form->LoadElementFiles({Write(QStringLiteral("eins.dat"), Bodies(1))});
+    QVERIFY(Idle(*form));
+    const velmoran::MapPicture picture = ComposedAfresh(*form);
+    QCOMPARE(picture.markers.size(), std::size_t(1));
+    QVERIFY(picture.markers[0].item < 0);  // a loaded body's marker
+    form->PB1DblClick(picture.markers[0].placement.centre);
+    const QPoint middle(form->PB1->width() / 2, form->PB1->height() / 2);
+    QCOMPARE(ComposedAfresh(*form).markers[0].placement.centre, middle);
+    form->Timer1Timer(form->Timer1);  // a step of the simulation: it stays there
+    QCOMPARE(ComposedAfresh(*form).markers[0].placement.centre, middle);
+  }
+
   void theSameFileAgainReplacesItsSet() {
     auto form = NewForm();
     const QString path = Write(QStringLiteral("satz.dat"), Bodies(2));
