@@ -2,7 +2,6 @@
 #include "loaded_drawing.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 
 #include "conic_orbit.h"
@@ -12,7 +11,6 @@ namespace velmoran {
 
 namespace {
 
-constexpr std::size_t kPointBatch = 1024;  // screen points worked out at a time, on the stack
 constexpr int kDiscHalf = 4;               // the 8 × 8 disc covers X − 4 .. X + 3, pixels
 constexpr QPoint kLabelOffset{-6, 4};      // top-left corner of the label from the body's point, pixels
 
@@ -22,39 +20,6 @@ QString NameOf(const elements::ElementSet& bodies, std::size_t i) {
 }
 
 }  // namespace
-
-void FillScreenPoints(const elements::ElementSet& bodies, std::size_t first, const MapFrame& frame, double jd,
-                      std::span<QPoint> out) {
-  for (std::size_t k = 0; k < out.size(); ++k) {
-    const orbital::EclipticPosition p = orbital::ConicPosition(bodies.Conic(first + k), jd);
-    out[k] = PositionScreenPoint(frame, p.xAu, p.yAu);
-  }
-}
-
-void PlotPoints(QImage& image, const LoadedBodies& loaded, const MapFrame& frame, double jd) {
-  if (image.isNull() || image.format() != QImage::Format_RGB32) return;
-  const int width = image.width(), height = image.height();
-  uchar* const bits = image.bits();  // detaches the image, if anyone else shares it
-  const qsizetype pitch = image.bytesPerLine() / qsizetype(sizeof(QRgb));
-  QRgb* const pixels = reinterpret_cast<QRgb*>(bits);
-  std::array<QPoint, kPointBatch> points;
-  for (const LoadedSet& set : loaded.sets) {
-    if (!set.asPoints || !set.bodies) continue;
-    const elements::ElementSet& bodies = *set.bodies;
-    const std::vector<double>& q = bodies.PerihelionDistances();
-    const std::vector<double>& e = bodies.Eccentricities();
-    for (std::size_t first = 0; first < bodies.size(); first += kPointBatch) {
-      const std::size_t count = std::min(kPointBatch, bodies.size() - first);
-      FillScreenPoints(bodies, first, frame, jd, std::span<QPoint>(points.data(), count));
-      for (std::size_t k = 0; k < count; ++k) {
-        const QPoint p = points[k];
-        if (p.x() < 0 || p.x() >= width || p.y() < 0 || p.y() >= height) continue;
-        const std::size_t i = first + k;
-        pixels[qsizetype(p.y()) * pitch + p.x()] = ToRgb(ClassColor(ClassOf(bodies.Kind(i), q[i], e[i])));
-      }
-    }
-  }
-}
 
 std::optional<MarkerPlacement> PlaceLoadedBody(const QString& name, const orbital::EclipticPosition& position,
                                                const MapFrame& frame) {
