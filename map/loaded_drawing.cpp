@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "conic_orbit.h"
 #include "orbital/conic_motion.h"
@@ -17,6 +18,18 @@ constexpr QPoint kLabelOffset{-6, 4};      // top-left corner of the label from 
 QString NameOf(const elements::ElementSet& bodies, std::size_t i) {
   const std::string_view name = bodies.Name(i);
   return QString::fromUtf8(name.data(), qsizetype(name.size()));
+}
+
+// The first ticked body from i on, or `end`: eight ticks at a time, for the sets of a
+// million bodies with a few ticked.
+std::size_t NextTicked(const std::vector<std::uint8_t>& ticked, std::size_t i, std::size_t end) {
+  for (; i + 8 <= end; i += 8) {
+    std::uint64_t eight;
+    std::memcpy(&eight, ticked.data() + i, sizeof eight);
+    if (eight != 0) break;
+  }
+  while (i < end && ticked[i] == 0) ++i;
+  return i;
 }
 
 }  // namespace
@@ -49,7 +62,8 @@ void DrawTickedBodies(Canvas& canvas, const LoadedBodies& loaded, const MapFrame
     const elements::ElementSet& bodies = *set.bodies;
     const std::size_t ticks = std::min(set.ticked.size(), bodies.size());
     for (std::size_t i = 0; i < ticks; ++i) {
-      if (set.ticked[i] == 0) continue;
+      i = NextTicked(set.ticked, i, ticks);
+      if (i == ticks) break;
       const std::size_t place = firstPlace + i;
       const Color color = LoadedBodyColor(place);
       canvas.SetPenColor(color);
