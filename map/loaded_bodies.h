@@ -12,6 +12,7 @@
 
 #include "canvas/canvas.h"
 #include "elements/element_set.h"
+#include "orbital/point_batch.h"
 
 namespace velmoran {
 
@@ -22,6 +23,9 @@ struct LoadedSet {
   std::shared_ptr<const elements::ElementSet> bodies;
   bool asPoints = false;              // every body a pixel in its class's colour
   std::vector<std::uint8_t> ticked;   // one per body: 1 draws its orbit, marker and label
+  // The bodies prepared for placing as points (PreparePoints), off the window's thread;
+  // null: the map's point plotter prepares them on its own pool when first shown.
+  std::shared_ptr<const orbital::PointBatch> points = nullptr;
 };
 
 // All loaded sets, in the order they were loaded. A body's place k among all loaded

@@ -2,8 +2,8 @@
 #include "loaded_drawing.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "conic_orbit.h"
 #include "orbital/conic_motion.h"
@@ -12,7 +12,6 @@ namespace velmoran {
 
 namespace {
 
-constexpr std::size_t kPointBatch = 1024;  // screen points worked out at a time, on the stack
 constexpr int kDiscHalf = 4;               // the 8 × 8 disc covers X − 4 .. X + 3, pixels
 constexpr QPoint kLabelOffset{-6, 4};      // top-left corner of the label from the body's point, pixels
 
@@ -21,40 +20,19 @@ QString NameOf(const elements::ElementSet& bodies, std::size_t i) {
   return QString::fromUtf8(name.data(), qsizetype(name.size()));
 }
 
+// The first ticked body from i on, or `end`: eight ticks at a time, for the sets of a
+// million bodies with a few ticked.
+std::size_t NextTicked(const std::vector<std::uint8_t>& ticked, std::size_t i, std::size_t end) {
+  for (; i + 8 <= end; i += 8) {
+    std::uint64_t eight;
+    std::memcpy(&eight, ticked.data() + i, sizeof eight);
+    if (eight != 0) break;
+  }
+  while (i < end && ticked[i] == 0) ++i;
+  return i;
+}
+
 }  // namespace
-
-void FillScreenPoints(const elements::ElementSet& bodies, std::size_t first, const MapFrame& frame, double jd,
-                      std::span<QPoint> out) {
-  for (std::size_t k = 0; k < out.size(); ++k) {
-    const orbital::EclipticPosition p = orbital::ConicPosition(bodies.Conic(first + k), jd);
-    out[k] = PositionScreenPoint(frame, p.xAu, p.yAu);
-  }
-}
-
-void PlotPoints(QImage& image, const LoadedBodies& loaded, const MapFrame& frame, double jd) {
-  if (image.isNull() || image.format() != QImage::Format_RGB32) return;
-  const int width = image.width(), height = image.height();
-  uchar* const bits = image.bits();  // detaches the image, if anyone else shares it
-  const qsizetype pitch = image.bytesPerLine() / qsizetype(sizeof(QRgb));
-  QRgb* const pixels = reinterpret_cast<QRgb*>(bits);
-  std::array<QPoint, kPointBatch> points;
-  for (const LoadedSet& set : loaded.sets) {
-    if (!set.asPoints || !set.bodies) continue;
-    const elements::ElementSet& bodies = *set.bodies;
-    const std::vector<double>& q = bodies.PerihelionDistances();
-    const std::vector<double>& e = bodies.Eccentricities();
-    for (std::size_t first = 0; first < bodies.size(); first += kPointBatch) {
-      const std::size_t count = std::min(kPointBatch, bodies.size() - first);
-      FillScreenPoints(bodies, first, frame, jd, std::span<QPoint>(points.data(), count));
-      for (std::size_t k = 0; k < count; ++k) {
-        const QPoint p = points[k];
-        if (p.x() < 0 || p.x() >= width || p.y() < 0 || p.y() >= height) continue;
-        const std::size_t i = first + k;
-        pixels[qsizetype(p.y()) * pitch + p.x()] = ToRgb(ClassColor(ClassOf(bodies.Kind(i), q[i], e[i])));
-      }
-    }
-  }
-}
 
 std::optional<MarkerPlacement> PlaceLoadedBody(const QString& name, const orbital::EclipticPosition& position,
                                                const MapFrame& frame) {
@@ -84,7 +62,8 @@ void DrawTickedBodies(Canvas& canvas, const LoadedBodies& loaded, const MapFrame
     const elements::ElementSet& bodies = *set.bodies;
     const std::size_t ticks = std::min(set.ticked.size(), bodies.size());
     for (std::size_t i = 0; i < ticks; ++i) {
-      if (set.ticked[i] == 0) continue;
+      i = NextTicked(set.ticked, i, ticks);
+      if (i == ticks) break;
       const std::size_t place = firstPlace + i;
       const Color color = LoadedBodyColor(place);
       canvas.SetPenColor(color);

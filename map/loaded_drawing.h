@@ -1,16 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The loaded bodies on the map: the points of the sets shown as points, and the orbit,
-// marker and label of every ticked body. Positions come through one seam,
-// FillScreenPoints, so that a faster way of working them out can take its place.
+// The loaded bodies on the map: the orbit, marker and label of every ticked body (the
+// points of the sets shown as points are the PointPlotter's).
 #pragma once
 
-#include <QImage>
 #include <QPoint>
 #include <QSize>
 #include <QString>
 #include <cstddef>
 #include <optional>
-#include <span>
 #include <vector>
 
 #include "canvas/canvas.h"
@@ -21,18 +18,6 @@
 #include "picture.h"
 
 namespace velmoran {
-
-// The screen points (PositionScreenPoint) of bodies first .. first + out.size() − 1 of the
-// set where they stand at jd; kNoScreenPoint for a body without a position. The caller
-// keeps the range within the set.
-void FillScreenPoints(const elements::ElementSet& bodies, std::size_t first, const MapFrame& frame,
-                      double jd,  // Julian Day (TT)
-                      std::span<QPoint> out);
-
-// One pixel per body of every set shown as points, in its class's colour, where its
-// screen point falls on the image (an RGB32 picture, written straight into its rows).
-// A picture that is not null is left detached, the only holder of its pixels.
-void PlotPoints(QImage& image, const LoadedBodies& loaded, const MapFrame& frame, double jd);  // jd: Julian Day (TT)
 
 // A loaded body's marker: the small bodies' 8 × 8 disc on its screen point, its name as
 // loaded for the label at (X − 6, Y + 4). nullopt when it has no position.

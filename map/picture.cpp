@@ -104,7 +104,7 @@ ScaleBar ComposeScaleBar(double mapScale, const QString& decimalSeparator) {
   return bar;
 }
 
-MapPicture ComposeMap(const MapInputs& in, OrbitCache& cache) {
+MapPicture ComposeMap(const MapInputs& in, OrbitCache& cache, PointPlotter* plotter) {
   // The fields are read year, month, day; the first that is no integer is the error.
   const std::optional<std::int32_t> year = StrToInt(in.yearText);
   if (!year) return {QImage(), NotAnIntegerMessage(in.yearText), {}, 0.0};
@@ -150,12 +150,18 @@ MapPicture ComposeMap(const MapInputs& in, OrbitCache& cache) {
     }
   }
 
+  bool pointsPending = false;
   if (const LoadedBodies* loaded = in.loaded.get()) {
     if (AnyPoints(*loaded)) {
       // The points go straight into the picture's rows; the canvas then carries on with
       // the same pixels and the labels' font.
       QImage points = canvas.TakeImage();
-      PlotPoints(points, *loaded, frame, jd);
+      if (plotter) {
+        pointsPending = plotter->Plot(points, *loaded, frame, jd);
+      } else {
+        PointPlotter alone(1);
+        pointsPending = alone.Plot(points, *loaded, frame, jd);
+      }
       canvas = Canvas(std::move(points), width, height);
       SetLabelFont(canvas);
     }
@@ -170,7 +176,7 @@ MapPicture ComposeMap(const MapInputs& in, OrbitCache& cache) {
 
   QImage picture = canvas.TakeImage();
   cache.KeepPicture(picture);
-  return {std::move(picture), QString(), std::move(drawn), jd};
+  return {std::move(picture), QString(), std::move(drawn), jd, pointsPending};
 }
 
 }  // namespace velmoran

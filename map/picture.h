@@ -18,6 +18,7 @@
 #include "loaded_bodies.h"
 #include "markers.h"
 #include "orbit_cache.h"
+#include "point_plotter.h"
 
 namespace velmoran {
 
@@ -66,11 +67,16 @@ struct MapPicture {
   QString error;  // the conversion error of the first bad date field, else empty
   std::vector<DrawnMarker> markers;  // in drawing order: a later one lies over an earlier
   double jd = 0.0;                   // Julian Day of the map's date, when error is empty
+  // Some set's points are left out while its batch is being prepared: compose again once
+  // the plotter says it is ready (or on the next tick), and they are there.
+  bool pointsPending = false;
   bool ok() const { return error.isEmpty(); }
 };
 
-// The cache changes only what is kept for later pictures, never the pixels.
-MapPicture ComposeMap(const MapInputs& inputs, OrbitCache& cache);
+// The cache and the plotter change only what is kept for later pictures, never the pixels.
+// Without a plotter the points are placed by one made for this picture alone, on the
+// caller's thread, preparing there what no batch holds yet: the same pixels, slowly.
+MapPicture ComposeMap(const MapInputs& inputs, OrbitCache& cache, PointPlotter* plotter = nullptr);
 
 // The scale bar: its length and the text beside it.
 struct ScaleBar {

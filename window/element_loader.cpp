@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "form1.h"
+#include "map/point_plotter.h"
 #include "message_box.h"
 
 namespace velmoran {
@@ -97,6 +98,7 @@ void ElementLoader::StartNext() {
       bytesTotal_.store(total, std::memory_order_relaxed);
     };
     result_ = std::make_unique<elements::ReadResult>(elements::ReadElementFile(path, options));
+    if (!result_->cancelled && !cancel_ && !result_->report.Refused()) points_ = PreparePoints(result_->set);
     done_.store(true, std::memory_order_release);
   });
   poll_->start();
@@ -134,6 +136,7 @@ void ElementLoader::Finish() {
   if (dialog_) dialog_->deleteLater();
   dialog_ = nullptr;
   std::unique_ptr<elements::ReadResult> result = std::move(result_);
+  std::shared_ptr<const orbital::PointBatch> points = std::move(points_);
   const QString path = current_;
   if (!result->cancelled && !cancel_) {
     const QString message = LoadReport(path, *result);
@@ -145,6 +148,7 @@ void ElementLoader::Finish() {
       set.bodies = std::make_shared<const elements::ElementSet>(std::move(result->set));
       set.asPoints = n > kTickedUpTo;
       set.ticked.assign(n, n > kTickedUpTo ? 0 : 1);
+      set.points = std::move(points);
       loaded_(std::move(set));
     }
     if (!message.isEmpty()) ReportError(window_, ApplicationTitle(), message);

@@ -56,6 +56,7 @@ class ElementLoader : public QObject {
   std::atomic<bool> done_ = false;
   std::atomic<std::uint64_t> bytesDone_ = 0, bytesTotal_ = 0;
   std::unique_ptr<elements::ReadResult> result_;  // written by the worker before done_
+  std::shared_ptr<const orbital::PointBatch> points_;  // its bodies prepared as points, likewise
   qint64 startedMs_ = 0;
   QTimer* poll_ = nullptr;
   QPointer<QProgressDialog> dialog_;

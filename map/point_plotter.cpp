@@ -1,0 +1,331 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The plotter's pool and its frame, in two rounds that the caller and the helpers share.
+// First the sets' bodies, cut into chunks: each chunk is placed by the kernel, and while
+// its screen points are still in the cache, those on the picture are sorted by band of
+// rows into one word each (the pixel's index and the body's class). Then the bands: each
+// adds its points to its own rows, a band small enough for the core's cache. So every
+// point costs one word read and one pixel written, and no two threads write one pixel;
+// adding is saturating, so the order within a band does not matter.
+#include "point_plotter.h"
+
+#include <QDate>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <span>
+
+#include "orbital/calendar.h"
+
+namespace velmoran {
+
+namespace {
+
+// clang-format off
+// name                    value                         unit     meaning
+constexpr std::size_t   kChunkBodies  = std::size_t{1} << 15;  // bodies   a chunk places: 256 KiB of screen points, in the core's cache
+constexpr std::size_t   kBandBytes    = std::size_t{1} << 14;  // bytes    a band of rows holds at most, unless one row is more: half a core's first cache
+constexpr std::size_t   kMaxBands     = 1024;                  // bands    at most, whatever the picture
+constexpr int           kIndexBits    = 29;                    // bits     of a pixel's index: QImage's bytes stay below 2^31
+constexpr std::uint32_t kIndexMask    = (std::uint32_t{1} << kIndexBits) - 1;
+// clang-format on
+
+std::vector<orbital::ConicElements> ConicsOf(const elements::ElementSet& bodies) {
+  std::vector<orbital::ConicElements> conics(bodies.size());
+  for (std::size_t i = 0; i < conics.size(); ++i) conics[i] = bodies.Conic(i);
+  return conics;
+}
+
+double TodayJd() {
+  const QDate today = QDate::currentDate();
+  return orbital::JulianDay(today.year(), today.month(), today.day());
+}
+
+}  // namespace
+
+double PointReferenceDay(double jd) { return kPointReferenceStepDays * std::nearbyint(jd / kPointReferenceStepDays); }
+
+std::shared_ptr<const orbital::PointBatch> PreparePoints(const elements::ElementSet& bodies) {
+  std::vector<double> epochs;
+  epochs.reserve(bodies.size());
+  for (std::size_t i = 0; i < bodies.size(); ++i)
+    if (std::isfinite(bodies.EpochJd(i))) epochs.push_back(bodies.EpochJd(i));
+  double day = TodayJd();
+  if (!epochs.empty()) {
+    const auto middle = epochs.begin() + std::ptrdiff_t(epochs.size() / 2);
+    std::nth_element(epochs.begin(), middle, epochs.end());
+    day = *middle;
+  }
+  return std::make_shared<const orbital::PointBatch>(orbital::PreparePointBatch(ConicsOf(bodies), PointReferenceDay(day)));
+}
+
+// The same for one body, channel by channel within one word: the 7 low bits of each
+// channel added apart, then the top bits, and every channel that carried set to 255.
+inline QRgb OnePointOver(QRgb under, QRgb color) {
+  constexpr std::uint32_t kLow = 0x007F7F7F, kTop = 0x00808080;
+  const std::uint32_t low = (under & kLow) + (color & kLow);
+  const std::uint32_t top = (under ^ color) & kTop;
+  const std::uint32_t carried = ((under & color) | (top & low)) & kTop;
+  return 0xFF000000u | ((low ^ top) & 0x00FFFFFF) | (carried >> 7) * 0xFF;
+}
+
+QRgb PointsOver(QRgb under, QRgb color, int count) {
+  for (int k = 0; k < count; ++k) under = OnePointOver(under, color);
+  return 0xFF000000u | under;
+}
+
+// A batch prepared on a helper for one set; the caller takes it once done.
+struct PointPlotter::Preparing {
+  std::shared_ptr<const elements::ElementSet> bodies;
+  double referenceJd = 0;  // Julian Day (TT)
+  std::shared_ptr<orbital::PointBatch> batch;  // with done, under mutex_
+  bool done = false;
+};
+
+struct PointPlotter::Entry {
+  std::weak_ptr<const elements::ElementSet> bodies;  // the set's, compared by owner
+  std::shared_ptr<orbital::PointBatch> own;          // prepared here or moved to another day; null until needed
+  std::shared_ptr<Preparing> preparing;              // in flight on a helper
+  std::vector<std::int32_t> x, y;                    // by body: the screen points, px
+  std::vector<std::uint32_t> words;                  // a chunk's points on the picture, band after band: index | class << kIndexBits
+  std::vector<std::uint8_t> classes;                 // by body: its BodyClass
+  bool classesKnown = false;                         // once a frame has filled them
+  bool seen = false;                                 // among this picture's sets
+  int timesShown = 0;                                // sets of this picture that show these bodies as points
+};
+
+struct PointPlotter::Frame {
+  struct Chunk {
+    Entry* entry;
+    const orbital::PointBatch* batch;
+    const elements::ElementSet* bodies;
+    std::size_t first, last;  // bodies, [first, last)
+  };
+  std::vector<Chunk> chunks;
+  std::vector<std::uint32_t> bandStarts;  // per chunk bands + 2 places in its entry's words: the bands', the off-picture points', the end
+  double jd = 0;                          // Julian Day (TT)
+  double pixelsPerAu = 0;                 // px/AU
+  std::int32_t sunX = 0, sunY = 0;        // px
+  std::int32_t width = 0, height = 0, pitch = 0;  // px: the picture's size, and pixels from row to row
+  int bandShift = 0;                      // a row's band: row >> bandShift
+  std::size_t bands = 0;
+  QRgb* pixels = nullptr;
+  std::array<QRgb, std::size_t(BodyClass::Other) + 1> colors{};
+  bool adding = false;                    // the second round: the bands
+  std::size_t next = 0, done = 0;         // jobs given out, jobs finished; under mutex_
+
+  std::size_t Jobs() const { return adding ? bands : chunks.size(); }
+  void Run(std::size_t job) {
+    if (adding) AddBand(job);
+    else PlaceChunk(job);
+  }
+
+  void PlaceChunk(std::size_t k) {
+    const Chunk& c = chunks[k];
+    Entry& e = *c.entry;
+    orbital::PlacePoints(*c.batch, jd, pixelsPerAu, sunX, sunY, c.first, c.last, e.x, e.y);
+    if (!e.classesKnown) {
+      const std::vector<double>& q = c.bodies->PerihelionDistances();
+      const std::vector<double>& ecc = c.bodies->Eccentricities();
+      for (std::size_t i = c.first; i < c.last; ++i) e.classes[i] = std::uint8_t(ClassOf(c.bodies->Kind(i), q[i], ecc[i]));
+    }
+    // Counted by band, y keeping the band and x the word, then put in their places.
+    std::int32_t* const xs = e.x.data();
+    std::int32_t* const ys = e.y.data();
+    const std::uint8_t* const classes = e.classes.data();
+    std::uint32_t* const words = e.words.data();
+    std::uint32_t* const starts = bandStarts.data() + k * (bands + 2);
+    std::fill(starts, starts + bands + 2, 0);
+    for (std::size_t i = c.first; i < c.last; ++i) {
+      const std::int32_t px = xs[i], py = ys[i];
+      const bool inside = std::uint32_t(px) < std::uint32_t(width) && std::uint32_t(py) < std::uint32_t(height);
+      xs[i] = std::int32_t(std::uint32_t(py * pitch + px) | std::uint32_t(classes[i]) << kIndexBits);
+      ys[i] = inside ? py >> bandShift : std::int32_t(bands);  // the last count is that of the points off the picture
+      ++starts[std::size_t(ys[i]) + 1];
+    }
+    starts[0] = std::uint32_t(c.first);
+    for (std::size_t b = 1; b <= bands + 1; ++b) starts[b] += starts[b - 1];
+    std::array<std::uint32_t, kMaxBands + 1> at;
+    std::copy(starts, starts + bands + 1, at.begin());
+    for (std::size_t i = c.first; i < c.last; ++i) words[at[std::size_t(ys[i])]++] = std::uint32_t(xs[i]);
+  }
+
+  void AddBand(std::size_t b) {
+    for (std::size_t k = 0; k < chunks.size(); ++k) {
+      const Entry& e = *chunks[k].entry;
+      const std::uint32_t* const starts = bandStarts.data() + k * (bands + 2);
+      const std::uint32_t* const words = e.words.data();
+      for (int n = 0; n < e.timesShown; ++n)
+        for (std::uint32_t w = starts[b]; w < starts[b + 1]; ++w) {
+          QRgb& pixel = pixels[words[w] & kIndexMask];
+          pixel = OnePointOver(pixel, colors[words[w] >> kIndexBits]);
+        }
+    }
+  }
+};
+
+PointPlotter::PointPlotter(unsigned threads, std::function<void()> ready) : ready_(std::move(ready)) {
+  for (unsigned k = 1; k < std::max(threads, 1u); ++k) helpers_.emplace_back([this] { HelperLoop(); });
+}
+
+PointPlotter::~PointPlotter() {
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  for (std::thread& helper : helpers_) helper.join();
+}
+
+unsigned PointPlotter::DefaultThreads() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+PointPlotter::Entry& PointPlotter::EntryFor(const std::shared_ptr<const elements::ElementSet>& bodies) {
+  for (const std::unique_ptr<Entry>& e : entries_)
+    if (!e->bodies.owner_before(bodies) && !bodies.owner_before(e->bodies)) return *e;
+  entries_.push_back(std::make_unique<Entry>());
+  entries_.back()->bodies = bodies;
+  return *entries_.back();
+}
+
+const orbital::PointBatch* PointPlotter::BatchAt(Entry& entry, const LoadedSet& set, double referenceJd,
+                                                 bool& pending) {
+  if (entry.preparing) {
+    const std::lock_guard lock(mutex_);
+    if (!entry.preparing->done) {
+      pending = true;
+      return nullptr;
+    }
+    entry.own = std::move(entry.preparing->batch);
+    entry.preparing.reset();
+  }
+  const std::size_t n = set.bodies->size();
+  const auto fits = [n](const auto& batch) { return batch && batch->count == n; };
+  if (fits(entry.own) && entry.own->referenceJd == referenceJd) return entry.own.get();
+  if (fits(set.points) && set.points->referenceJd == referenceJd) return set.points.get();
+  // Only the mean anomalies move to the new day: one pass, on the caller, with exactly
+  // the numbers a batch prepared at that day holds.
+  if (!fits(entry.own) && fits(set.points)) entry.own = std::make_shared<orbital::PointBatch>(*set.points);
+  if (fits(entry.own)) {
+    orbital::RebasePointBatch(*entry.own, ConicsOf(*set.bodies), referenceJd);
+    return entry.own.get();
+  }
+  if (helpers_.empty()) {
+    entry.own = std::make_shared<orbital::PointBatch>(orbital::PreparePointBatch(ConicsOf(*set.bodies), referenceJd));
+    return entry.own.get();
+  }
+  entry.preparing = std::make_shared<Preparing>();
+  entry.preparing->bodies = set.bodies;
+  entry.preparing->referenceJd = referenceJd;
+  {
+    const std::lock_guard lock(mutex_);
+    preparations_.push_back(entry.preparing);
+  }
+  wake_.notify_one();
+  pending = true;
+  return nullptr;
+}
+
+bool PointPlotter::Plot(QImage& image, const LoadedBodies& loaded, const MapFrame& frame, double jd) {
+  if (image.isNull() || image.format() != QImage::Format_RGB32) return false;
+  for (const std::unique_ptr<Entry>& e : entries_) e->seen = false, e->timesShown = 0;
+
+  Frame work;
+  work.jd = jd;
+  work.pixelsPerAu = frame.mapScale;
+  work.sunX = frame.cx;
+  work.sunY = frame.cy;
+  work.width = image.width();
+  work.height = image.height();
+  work.pixels = reinterpret_cast<QRgb*>(image.bits());  // detaches the image, if anyone else shares it
+  work.pitch = std::int32_t(image.bytesPerLine() / qsizetype(sizeof(QRgb)));
+  // Rows per band a power of two, for a shift.
+  const std::size_t rowBytes = std::size_t(image.bytesPerLine());
+  std::size_t rows = std::bit_floor(std::max<std::size_t>(1, kBandBytes / rowBytes));
+  while ((std::size_t(work.height) + rows - 1) / rows > kMaxBands) rows *= 2;
+  work.bandShift = std::countr_zero(rows);
+  work.bands = (std::size_t(work.height) + rows - 1) / rows;
+  for (std::size_t c = 0; c < work.colors.size(); ++c) work.colors[c] = ToRgb(ClassColor(BodyClass(c)));
+
+  const double referenceJd = PointReferenceDay(jd);
+  bool pending = false;
+  for (const LoadedSet& set : loaded.sets) {
+    if (!set.bodies) continue;
+    Entry& entry = EntryFor(set.bodies);
+    entry.seen = true;
+    if (!set.asPoints || set.bodies->empty()) continue;
+    const orbital::PointBatch* batch = BatchAt(entry, set, referenceJd, pending);
+    if (!batch) continue;
+    if (entry.timesShown++ > 0) continue;  // the same bodies twice: placed once, added twice
+    const std::size_t n = set.bodies->size();
+    entry.x.resize(n);
+    entry.y.resize(n);
+    entry.words.resize(n);
+    entry.classes.resize(n);
+    for (std::size_t first = 0; first < n; first += kChunkBodies)
+      work.chunks.push_back({&entry, batch, set.bodies.get(), first, std::min(n, first + kChunkBodies)});
+  }
+  // A set no longer loaded lets go of its batch and points; a batch still being prepared
+  // for it is thrown away when done.
+  std::erase_if(entries_, [](const std::unique_ptr<Entry>& e) { return !e->seen; });
+  if (work.chunks.empty()) return pending;
+
+  work.bandStarts.resize(work.chunks.size() * (work.bands + 2));
+  RunFrame(work);
+  for (const Frame::Chunk& c : work.chunks) c.entry->classesKnown = true;
+  work.adding = true;
+  RunFrame(work);
+  return pending;
+}
+
+void PointPlotter::RunFrame(Frame& work) {
+  std::unique_lock lock(mutex_);
+  work.next = work.done = 0;
+  frame_ = &work;
+  if (!helpers_.empty()) wake_.notify_all();
+  while (work.next < work.Jobs()) {
+    const std::size_t k = work.next++;
+    lock.unlock();
+    work.Run(k);
+    lock.lock();
+    ++work.done;
+  }
+  finished_.wait(lock, [&] { return work.done == work.Jobs(); });
+  frame_ = nullptr;
+}
+
+void PointPlotter::HelperLoop() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [&] {
+      return stopping_ || (frame_ && frame_->next < frame_->Jobs()) || !preparations_.empty();
+    });
+    if (stopping_) return;
+    if (frame_ && frame_->next < frame_->Jobs()) {
+      Frame& work = *frame_;
+      while (work.next < work.Jobs()) {
+        const std::size_t k = work.next++;
+        lock.unlock();
+        work.Run(k);
+        lock.lock();
+        if (++work.done == work.Jobs()) finished_.notify_all();
+      }
+      continue;
+    }
+    const std::shared_ptr<Preparing> job = std::move(preparations_.front());
+    preparations_.pop_front();
+    if (job.use_count() == 1) continue;  // its set has gone meanwhile
+    lock.unlock();
+    auto batch = std::make_shared<orbital::PointBatch>(orbital::PreparePointBatch(ConicsOf(*job->bodies), job->referenceJd));
+    lock.lock();
+    job->batch = std::move(batch);
+    job->done = true;
+    if (ready_) {
+      lock.unlock();
+      ready_();
+      lock.lock();
+    }
+  }
+}
+
+}  // namespace velmoran
