@@ -47,6 +47,7 @@
 #include "element_loader.h"
 #include "element_store.h"
 #include "loaded_state.h"
+#include "map/point_plotter.h"
 #include "map/catalogue.h"
 #include "map_mouse.h"
 #include "message_box.h"
@@ -581,7 +582,16 @@ MapInputs Tform1::CurrentMapInputs() const {
 
 void Tform1::PB1Paint(QObject* sender) {
   MapInputs inputs = CurrentMapInputs();
-  MapPicture picture = ComposeMap(inputs, orbitCache_);
+  // The plotter's threads start with the first set shown as points, never before.
+  if (!pointPlotter_ && inputs.loaded && std::any_of(inputs.loaded->sets.begin(), inputs.loaded->sets.end(),
+                                                     [](const LoadedSet& set) { return set.asPoints; })) {
+    QPointer<Tform1> self(this);
+    pointPlotter_ = std::make_unique<PointPlotter>(PointPlotter::DefaultThreads(), [self] {
+      // A set's points are prepared: on the window's thread, the map again.
+      QMetaObject::invokeMethod(qApp, [self] { if (self) self->PB1Paint(self->PB1); }, Qt::QueuedConnection);
+    });
+  }
+  MapPicture picture = ComposeMap(inputs, orbitCache_, pointPlotter_.get());
   if (!picture.ok()) {
     ReportFailure(*this, sender, picture.error);
     return;

@@ -39,6 +39,7 @@ class ElementStore;
 class FactsToolTip;
 class LoadedState;
 class MapMouse;
+class PointPlotter;
 
 // The window's caption and the application's title.
 inline QString ApplicationTitle() { return QStringLiteral("Velmoran"); }
@@ -141,6 +142,7 @@ class Tform1 : public QWidget {
   void CentreFollowed(MapInputs& inputs, MapPicture& picture);
 
   OrbitCache orbitCache_;  // the orbits of the last pictures, for the next ones
+  std::unique_ptr<PointPlotter> pointPlotter_;  // the points' threads and screen points, kept
   // liste's lines, read again only after liste changes: reading its 160 items for each
   // picture costs more than drawing some of the orbits. (CL1 is read each time: a tick
   // repaints before any later slot of its model could forget what was read.)
