@@ -1,7 +1,35 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "element_set.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
+
 namespace elements {
+namespace {
+
+// Asks for 2 MiB pages under the 2 MiB-aligned inside of a column not yet touched: a
+// million bodies then cost a few dozen page faults instead of 30 000. Where the kernel
+// will not, nothing changes but the speed.
+void AdviseHugePages(const void* data, std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+  constexpr std::uintptr_t kHugePage = std::uintptr_t(2) << 20;  // bytes
+  const std::uintptr_t begin = (std::uintptr_t(data) + kHugePage - 1) & ~(kHugePage - 1);
+  const std::uintptr_t end = (std::uintptr_t(data) + bytes) & ~(kHugePage - 1);
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)data, (void)bytes;
+#endif
+}
+
+template <class Column>
+void ReserveAdvised(Column& column, std::size_t size) {
+  if (size <= column.capacity()) return;
+  column.reserve(size);
+  AdviseHugePages(column.data() + column.size(), (column.capacity() - column.size()) * sizeof(column[0]));
+}
+
+}  // namespace
 
 void ElementSet::Add(const Body& body) {
   const orbital::ConicElements& c = body.conic;
@@ -20,12 +48,12 @@ void ElementSet::Add(const Body& body) {
 
 void ElementSet::Reserve(std::size_t bodies, std::size_t nameBytes) {
   for (std::vector<double>* column : {&q_, &e_, &inclination_, &node_, &perihelionArgument_, &perihelionJd_, &epochJd_}) {
-    column->reserve(bodies);
+    ReserveAdvised(*column, bodies);
   }
-  magnitude_.reserve(bodies);
-  kinds_.reserve(bodies);
-  nameEnds_.reserve(bodies);
-  names_.reserve(nameBytes);
+  ReserveAdvised(magnitude_, bodies);
+  ReserveAdvised(kinds_, bodies);
+  ReserveAdvised(nameEnds_, bodies);
+  ReserveAdvised(names_, nameBytes);
 }
 
 void ElementSet::ShrinkToFit() {
@@ -40,7 +68,19 @@ void ElementSet::ShrinkToFit() {
 
 void ElementSet::Append(const ElementSet& other) {
   Reserve(size() + other.size(), names_.size() + other.names_.size());
-  for (std::size_t i = 0; i < other.size(); ++i) Add(other.At(i));
+  const auto appendColumn = [](auto& to, const auto& from) { to.insert(to.end(), from.begin(), from.end()); };
+  appendColumn(q_, other.q_);
+  appendColumn(e_, other.e_);
+  appendColumn(inclination_, other.inclination_);
+  appendColumn(node_, other.node_);
+  appendColumn(perihelionArgument_, other.perihelionArgument_);
+  appendColumn(perihelionJd_, other.perihelionJd_);
+  appendColumn(epochJd_, other.epochJd_);
+  appendColumn(magnitude_, other.magnitude_);
+  appendColumn(kinds_, other.kinds_);
+  const std::uint64_t nameOffset = names_.size();
+  for (const std::uint64_t end : other.nameEnds_) nameEnds_.push_back(nameOffset + end);
+  names_.append(other.names_);
 }
 
 std::size_t ElementSet::MemoryBytes() const {

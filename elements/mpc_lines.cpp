@@ -413,9 +413,8 @@ void Refuse(ReadReport& report, std::uint64_t lineNumber, const std::string& rea
 
 // Adds the body unless its elements make no orbit; true when it was added.
 bool AddChecked(const Body& body, std::uint64_t lineNumber, ElementSet& set, ReadReport& report) {
-  const std::string problem = ConicProblem(body.conic);
-  if (!problem.empty()) {
-    Refuse(report, lineNumber, problem);
+  if (!MakesAnOrbit(body.conic)) {
+    Refuse(report, lineNumber, ConicProblem(body.conic));
     return false;
   }
   set.Add(body);
@@ -476,7 +475,7 @@ std::optional<MpcLineFormat> MpcLineFormatOf(std::string_view line) {
 }
 
 void ReadMinorPlanetLine(std::string_view line, std::uint64_t lineNumber, ElementSet& set,
-                         ReadReport& report) {
+                         ReadReport& report, MpcLineCache& cache) {
   report.Read();
   if (line.size() < kShortestMinorPlanetLine) return Refuse(report, lineNumber, "Zeile zu kurz");
   const auto& columns = kMinorPlanetColumns;
@@ -486,19 +485,26 @@ void ReadMinorPlanetLine(std::string_view line, std::uint64_t lineNumber, Elemen
       line, values, std::make_index_sequence<kMinorPlanetFields>());
   if (!problem.empty()) return Refuse(report, lineNumber, problem);
 
-  const std::string_view epochText = TextOf(line, columns[kEpoch]);
-  const std::optional<PackedDate> epoch = UnpackedEpoch(epochText);  // five columns, no blanks
-  if (!epoch) {
-    return Refuse(report, lineNumber,
-                  Trimmed(epochText).empty() ? Missing(columns[kEpoch])
-                                             : NotReadable(columns[kEpoch], epochText,
-                                                           "ist kein Datum"));
+  const std::string_view epochText = TextOf(line, columns[kEpoch]);  // five columns: the line is long enough
+  static_assert(sizeof cache.packedEpoch == kMinorPlanetColumns[kEpoch].width);
+  if (!cache.filled || std::memcmp(cache.packedEpoch, epochText.data(), sizeof cache.packedEpoch) != 0) {
+    const std::optional<PackedDate> epoch = UnpackedEpoch(epochText);  // five columns, no blanks
+    if (!epoch) {
+      return Refuse(report, lineNumber,
+                    Trimmed(epochText).empty() ? Missing(columns[kEpoch])
+                                               : NotReadable(columns[kEpoch], epochText,
+                                                             "ist kein Datum"));
+    }
+    const std::optional<double> jd =
+        JulianDayOfCalendarDay(epoch->year, epoch->month, double(epoch->day));
+    if (!jd) {
+      return Refuse(report, lineNumber, NotReadable(columns[kEpoch], epochText, "ist kein Datum"));
+    }
+    std::memcpy(cache.packedEpoch, epochText.data(), sizeof cache.packedEpoch);
+    cache.epochJd = *jd;
+    cache.filled = true;
   }
-  const std::optional<double> epochJd =
-      JulianDayOfCalendarDay(epoch->year, epoch->month, double(epoch->day));
-  if (!epochJd) {
-    return Refuse(report, lineNumber, NotReadable(columns[kEpoch], epochText, "ist kein Datum"));
-  }
+  const double epochJd = cache.epochJd;
 
   double semiMajorAxis = values[kSemiMajorAxis];
   if (std::isnan(semiMajorAxis)) {
@@ -528,9 +534,9 @@ void ReadMinorPlanetLine(std::string_view line, std::uint64_t lineNumber, Elemen
   body.kind = BodyKind::MinorPlanet;
   body.conic = orbital::ConicFromMeanAnomaly(
       semiMajorAxis, values[kEccentricity], values[kInclination], values[kNode],
-      values[kPerihelionArgument], values[kMeanAnomaly], *epochJd);
+      values[kPerihelionArgument], values[kMeanAnomaly], epochJd);
   body.absoluteMagnitude = values[kMagnitude];
-  body.epochJd = *epochJd;
+  body.epochJd = epochJd;
   AddChecked(body, lineNumber, set, report);
 }
 

@@ -5,10 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "field_values.h"
 #include "gzip_stream.h"
@@ -25,6 +28,7 @@ constexpr std::size_t kPieceBytes = 4 * 1024 * 1024;     // input handed on at a
 constexpr std::size_t kLargestDocument = std::size_t(3) << 30;  // bytes of JSON or CSV kept whole
 constexpr std::size_t kLineBytesPerBody = 200;           // about one MPCORB line
 constexpr std::size_t kNameBytesPerBody = 14;            // about "(123456) Abcdef"
+constexpr std::size_t kSplitBytes = 16 * 1024 * 1024;    // lines in memory above this are read in two halves
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr const char* kNoElements = "enthält keine Bahnelemente";
 
@@ -44,6 +48,18 @@ class TextReader {
  public:
   TextReader(ElementSet& set, ReadReport& report, std::uint64_t textBytesHint)
       : set_(set), report_(report), hint_(textBytesHint) {}
+
+  bool ReadsLines() const { return mode_ == Mode::Lines && !report_.Refused(); }
+
+  // Reads lines that follow the first linesBefore lines of the text, in the format that
+  // reader has told.
+  void ContinueAfter(const TextReader& reader, std::uint64_t linesBefore) {
+    mode_ = Mode::Lines;
+    format_ = reader.format_;
+    skipUpTo_ = reader.skipUpTo_;
+    lineNumber_ = linesBefore;
+    set_.Reserve(std::size_t(hint_ / kLineBytesPerBody) + 16, std::size_t(hint_ / kLineBytesPerBody) * kNameBytesPerBody + 256);
+  }
 
   void Take(std::string_view text) {
     if (report_.Refused()) return;
@@ -181,7 +197,7 @@ class TextReader {
     const std::string_view line = WithoutLineEnd(raw);
     if (line.empty() || lineNumber_ <= skipUpTo_) return;
     if (format_ == MpcLineFormat::MinorPlanet) {
-      ReadMinorPlanetLine(line, lineNumber_, set_, report_);
+      ReadMinorPlanetLine(line, lineNumber_, set_, report_, cache_);
     } else {
       ReadCometLine(line, lineNumber_, set_, report_);
     }
@@ -201,6 +217,7 @@ class TextReader {
   bool droppingLongLine_ = false;
   std::uint64_t lineNumber_ = 0;
   std::uint64_t skipUpTo_ = 0;
+  MpcLineCache cache_;
 };
 
 // Raw bytes in, pieces of text on to the reader, through gzip where the bytes start as gzip.
@@ -229,9 +246,16 @@ class Pipeline {
       reader_.Take(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
     done_ += bytes.size();
-    if (options_.progress) options_.progress(done_, total_);
+    if (options_.progress) {
+      options_.progress(done_ + (alsoDone_ ? alsoDone_->load(std::memory_order_relaxed) : 0), total_);
+    }
     return !result_.report.Refused();
   }
+
+  // The text reader, for a second half read beside this one.
+  const TextReader& Reader() const { return reader_; }
+  bool ReadsPlainLines() const { return decided_ && !gzip_ && reader_.ReadsLines(); }
+  void CountAlso(const std::atomic<std::uint64_t>* bytesDone) { alsoDone_ = bytesDone; }
 
   void Finish() {
     ReadReport& report = result_.report;
@@ -264,6 +288,7 @@ class Pipeline {
   bool Cancelled() const { return options_.cancel != nullptr && options_.cancel->load(std::memory_order_relaxed); }
 
   ReadResult& result_;
+  const std::atomic<std::uint64_t>* alsoDone_ = nullptr;  // input bytes a second half has read
   const ReadOptions& options_;
   std::uint64_t total_;
   std::uint64_t done_ = 0;
@@ -293,6 +318,63 @@ std::string SystemReason(int error) {
   }
 }
 
+// The lines from a line end near the middle of the text on, read on their own thread while
+// the first half is read on the caller's: their bodies, their report, and each problem for
+// onEveryProblem kept back until the first half's have all been handed over.
+class SecondHalf {
+ public:
+  SecondHalf(std::span<const unsigned char> text, std::size_t start, const TextReader& first,
+             const ReadOptions& options)
+      : reader_(set_, report_, text.size() - start) {
+    if (options.onEveryProblem) {
+      report_.onEveryProblem = [this](const Problem& problem) { heldBack_.push_back(problem); };
+    }
+    thread_ = std::thread([this, text, start, &first, &options] { Read(text, start, first, options); });
+  }
+
+  // Waits for the half, then adds what it read to the first half's result.
+  void JoinInto(ReadResult& result, const ReadOptions& options) {
+    thread_.join();
+    result.set.Append(set_);
+    set_ = ElementSet();
+    result.report.TakeLater(report_);
+    if (options.onEveryProblem) {
+      for (const Problem& problem : heldBack_) options.onEveryProblem(problem);
+    }
+  }
+
+  const std::atomic<std::uint64_t>& BytesDone() const { return bytesDone_; }
+
+ private:
+  void Read(std::span<const unsigned char> text, std::size_t start, const TextReader& first,
+            const ReadOptions& options) {
+    // The lines before the half, for its line numbers.
+    std::uint64_t linesBefore = 0;
+    const char* p = reinterpret_cast<const char*>(text.data());
+    const char* const end = p + start;
+    while ((p = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)))) != nullptr) {
+      ++linesBefore;
+      ++p;
+    }
+    reader_.ContinueAfter(first, linesBefore);
+    for (std::size_t at = start; at < text.size(); at += kPieceBytes) {
+      if (options.cancel != nullptr && options.cancel->load(std::memory_order_relaxed)) return;
+      const std::size_t piece = std::min(kPieceBytes, text.size() - at);
+      reader_.Take(std::string_view(reinterpret_cast<const char*>(text.data()) + at, piece));
+      bytesDone_.fetch_add(piece, std::memory_order_relaxed);
+    }
+    reader_.finished_ = true;
+    reader_.Finish();
+  }
+
+  ElementSet set_;
+  ReadReport report_;
+  TextReader reader_;
+  std::vector<Problem> heldBack_;
+  std::atomic<std::uint64_t> bytesDone_ = 0;
+  std::thread thread_;
+};
+
 }  // namespace
 
 ReadResult ReadElements(std::span<const unsigned char> bytes, const ReadOptions& options) {
@@ -301,8 +383,33 @@ ReadResult ReadElements(std::span<const unsigned char> bytes, const ReadOptions&
       TextBytesHint(bytes.first(std::min<std::size_t>(2, bytes.size())),
                     bytes.size() >= 4 ? bytes.last(4) : std::span<const unsigned char>(), bytes.size());
   Pipeline pipeline(result, options, bytes.size(), std::min<std::uint64_t>(hint, std::uint64_t(bytes.size()) * 20));
-  for (std::size_t at = 0; at < bytes.size(); at += kPieceBytes) {
-    if (!pipeline.Feed(bytes.subspan(at, std::min(kPieceBytes, bytes.size() - at)))) break;
+  std::size_t at = 0;
+  std::size_t end = bytes.size();  // of what this thread reads
+  std::optional<SecondHalf> secondHalf;
+  if (pipeline.Feed(bytes.first(std::min(kPieceBytes, bytes.size())))) {
+    at = std::min(kPieceBytes, bytes.size());
+    // Plain MPC lines, many of them: the half after a line end near the middle goes to a
+    // second thread.
+    if (pipeline.ReadsPlainLines() && bytes.size() - at >= kSplitBytes && std::thread::hardware_concurrency() > 1) {
+      const std::size_t middle = at + (bytes.size() - at) / 2;
+      const void* lineEnd = std::memchr(bytes.data() + middle, '\n', bytes.size() - middle);
+      if (lineEnd != nullptr) {
+        end = std::size_t(static_cast<const unsigned char*>(lineEnd) - bytes.data()) + 1;
+        if (end < bytes.size()) {
+          secondHalf.emplace(bytes, end, pipeline.Reader(), options);
+          pipeline.CountAlso(&secondHalf->BytesDone());
+        } else {
+          end = bytes.size();
+        }
+      }
+    }
+    for (; at < end; at += kPieceBytes) {
+      if (!pipeline.Feed(bytes.subspan(at, std::min(kPieceBytes, end - at)))) break;
+    }
+  }
+  if (secondHalf) {
+    secondHalf->JoinInto(result, options);
+    pipeline.CountAlso(nullptr);
   }
   pipeline.Finish();
   return result;

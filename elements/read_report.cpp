@@ -19,6 +19,15 @@ void ReadReport::SkipRecord(std::uint64_t number, std::string_view reason) {
   Keep(number, "Eintrag " + std::to_string(number) + ": " + std::string(reason));
 }
 
+void ReadReport::TakeLater(const ReadReport& later) {
+  records_ += later.records_;
+  skipped_ += later.skipped_;
+  for (const Problem& problem : later.first_) {
+    if (first_.size() >= kKeptProblems) break;
+    first_.push_back(problem);
+  }
+}
+
 void ReadReport::Keep(std::uint64_t number, std::string text) {
   ++skipped_;
   Problem problem{number, std::move(text)};

@@ -40,6 +40,10 @@ class ReadReport {
 
   std::function<void(const Problem&)> onEveryProblem;  // optional: each problem as it comes
 
+  // Adds the counts and kept problems of a report on the lines that follow this one's;
+  // onEveryProblem is not called for them.
+  void TakeLater(const ReadReport& later);
+
  private:
   void Keep(std::uint64_t number, std::string text);
 
