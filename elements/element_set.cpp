@@ -8,25 +8,24 @@
 namespace elements {
 namespace {
 
-// Asks for 2 MiB pages under the 2 MiB-aligned inside of a column not yet touched: a
-// million bodies then cost a few dozen page faults instead of 30 000. Where the kernel
-// will not, nothing changes but the speed.
+// Asks for 2 MiB pages under a plain vector's reserved bytes, before anything touches
+// them. The vector's allocation is neither aligned nor its own mapping, so the ends of it
+// stay on 4 KiB pages; where the kernel will not, nothing changes but the speed.
 void AdviseHugePages(const void* data, std::size_t bytes) {
 #ifdef MADV_HUGEPAGE
-  constexpr std::uintptr_t kHugePage = std::uintptr_t(2) << 20;  // bytes
-  const std::uintptr_t begin = (std::uintptr_t(data) + kHugePage - 1) & ~(kHugePage - 1);
-  const std::uintptr_t end = (std::uintptr_t(data) + bytes) & ~(kHugePage - 1);
-  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+  constexpr std::uintptr_t kPage = 4096;  // bytes; madvise takes whole pages
+  const std::uintptr_t begin = std::uintptr_t(data) & ~(kPage - 1);
+  const std::uintptr_t end = (std::uintptr_t(data) + bytes) & ~(kPage - 1);
+  if (end - begin >= column_memory::kHugePageBytes) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 #else
   (void)data, (void)bytes;
 #endif
 }
 
-template <class Column>
-void ReserveAdvised(Column& column, std::size_t size) {
+void ReserveAdvised(std::vector<double>& column, std::size_t size) {
   if (size <= column.capacity()) return;
   column.reserve(size);
-  AdviseHugePages(column.data() + column.size(), (column.capacity() - column.size()) * sizeof(column[0]));
+  AdviseHugePages(column.data() + column.size(), (column.capacity() - column.size()) * sizeof(double));
 }
 
 }  // namespace
@@ -47,17 +46,21 @@ void ElementSet::Add(const Body& body) {
 }
 
 void ElementSet::Reserve(std::size_t bodies, std::size_t nameBytes) {
-  for (std::vector<double>* column : {&q_, &e_, &inclination_, &node_, &perihelionArgument_, &perihelionJd_, &epochJd_}) {
-    ReserveAdvised(*column, bodies);
+  ReserveAdvised(q_, bodies);
+  ReserveAdvised(e_, bodies);
+  for (Column<double>* column : {&inclination_, &node_, &perihelionArgument_, &perihelionJd_, &epochJd_}) {
+    column->reserve(bodies);
   }
-  ReserveAdvised(magnitude_, bodies);
-  ReserveAdvised(kinds_, bodies);
-  ReserveAdvised(nameEnds_, bodies);
-  ReserveAdvised(names_, nameBytes);
+  magnitude_.reserve(bodies);
+  kinds_.reserve(bodies);
+  nameEnds_.reserve(bodies);
+  names_.reserve(nameBytes);
 }
 
 void ElementSet::ShrinkToFit() {
-  for (std::vector<double>* column : {&q_, &e_, &inclination_, &node_, &perihelionArgument_, &perihelionJd_, &epochJd_}) {
+  q_.shrink_to_fit();
+  e_.shrink_to_fit();
+  for (Column<double>* column : {&inclination_, &node_, &perihelionArgument_, &perihelionJd_, &epochJd_}) {
     column->shrink_to_fit();
   }
   magnitude_.shrink_to_fit();
@@ -84,8 +87,8 @@ void ElementSet::Append(const ElementSet& other) {
 }
 
 std::size_t ElementSet::MemoryBytes() const {
-  std::size_t bytes = 0;
-  for (const std::vector<double>* column : {&q_, &e_, &inclination_, &node_, &perihelionArgument_, &perihelionJd_, &epochJd_}) {
+  std::size_t bytes = (q_.capacity() + e_.capacity()) * sizeof(double);
+  for (const Column<double>* column : {&inclination_, &node_, &perihelionArgument_, &perihelionJd_, &epochJd_}) {
     bytes += column->capacity() * sizeof(double);
   }
   return bytes + magnitude_.capacity() * sizeof(float) + kinds_.capacity() +

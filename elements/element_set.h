@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "column_allocator.h"
 #include "orbital/conic_motion.h"
 
 namespace elements {
@@ -66,12 +67,16 @@ class ElementSet {
     return nameEnds_[i] - (i == 0 ? 0 : nameEnds_[i - 1]);
   }
 
-  std::vector<double> q_, e_, inclination_, node_, perihelionArgument_, perihelionJd_;
-  std::vector<double> epochJd_;
-  std::vector<float> magnitude_;         // H to a float's 7 digits: files give two decimals
-  std::vector<std::uint8_t> kinds_;
-  std::vector<std::uint64_t> nameEnds_;  // end of each name in names_
-  std::string names_;
+  template <class T>
+  using Column = std::vector<T, ColumnAllocator<T>>;
+
+  // q and e as plain vectors, for the passes over them; their pages are advised after reserving.
+  std::vector<double> q_, e_;
+  Column<double> inclination_, node_, perihelionArgument_, perihelionJd_, epochJd_;
+  Column<float> magnitude_;            // H to a float's 7 digits: files give two decimals
+  Column<std::uint8_t> kinds_;
+  Column<std::uint64_t> nameEnds_;     // end of each name in names_
+  std::basic_string<char, std::char_traits<char>, ColumnAllocator<char>> names_;
 };
 
 }  // namespace elements
