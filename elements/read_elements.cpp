@@ -51,13 +51,15 @@ class TextReader {
 
   bool ReadsLines() const { return mode_ == Mode::Lines && !report_.Refused(); }
 
-  // Reads lines that follow the first linesBefore lines of the text, in the format that
-  // reader has told.
-  void ContinueAfter(const TextReader& reader, std::uint64_t linesBefore) {
+  // Whether every line a header may hold has been read.
+  bool PastHeader() const { return lineNumber_ > skipUpTo_; }
+  std::uint64_t Lines() const { return lineNumber_; }  // read so far
+
+  // Reads lines that follow those of a reader past its header, in the format it has told,
+  // numbering them from 1.
+  void ContinueAfter(const TextReader& reader) {
     mode_ = Mode::Lines;
     format_ = reader.format_;
-    skipUpTo_ = reader.skipUpTo_;
-    lineNumber_ = linesBefore;
     set_.Reserve(std::size_t(hint_ / kLineBytesPerBody) + 16, std::size_t(hint_ / kLineBytesPerBody) * kNameBytesPerBody + 256);
   }
 
@@ -254,7 +256,7 @@ class Pipeline {
 
   // The text reader, for a second half read beside this one.
   const TextReader& Reader() const { return reader_; }
-  bool ReadsPlainLines() const { return decided_ && !gzip_ && reader_.ReadsLines(); }
+  bool ReadsPlainLines() const { return decided_ && !gzip_ && reader_.ReadsLines() && reader_.PastHeader(); }
   void CountAlso(const std::atomic<std::uint64_t>* bytesDone) { alsoDone_ = bytesDone; }
 
   void Finish() {
@@ -319,8 +321,9 @@ std::string SystemReason(int error) {
 }
 
 // The lines from a line end near the middle of the text on, read on their own thread while
-// the first half is read on the caller's: their bodies, their report, and each problem for
-// onEveryProblem kept back until the first half's have all been handed over.
+// the first half is read on the caller's: their bodies, their report numbered from the
+// half's first line and renumbered when joined, and each problem for onEveryProblem kept
+// back until the first half's have all been handed over.
 class SecondHalf {
  public:
   SecondHalf(std::span<const unsigned char> text, std::size_t start, const TextReader& first,
@@ -329,34 +332,26 @@ class SecondHalf {
     if (options.onEveryProblem) {
       report_.onEveryProblem = [this](const Problem& problem) { heldBack_.push_back(problem); };
     }
-    thread_ = std::thread([this, text, start, &first, &options] { Read(text, start, first, options); });
+    reader_.ContinueAfter(first);
+    thread_ = std::thread([this, text, start, &options] { Read(text, start, options); });
   }
 
-  // Waits for the half, then adds what it read to the first half's result.
-  void JoinInto(ReadResult& result, const ReadOptions& options) {
+  // Waits for the half, then adds what it read to the first half's result, whose reader
+  // read linesBefore lines.
+  void JoinInto(ReadResult& result, const ReadOptions& options, std::uint64_t linesBefore) {
     thread_.join();
     result.set.Append(set_);
     set_ = ElementSet();
-    result.report.TakeLater(report_);
+    result.report.TakeLater(report_, linesBefore);
     if (options.onEveryProblem) {
-      for (const Problem& problem : heldBack_) options.onEveryProblem(problem);
+      for (const Problem& problem : heldBack_) options.onEveryProblem(ReadReport::Later(problem, linesBefore));
     }
   }
 
   const std::atomic<std::uint64_t>& BytesDone() const { return bytesDone_; }
 
  private:
-  void Read(std::span<const unsigned char> text, std::size_t start, const TextReader& first,
-            const ReadOptions& options) {
-    // The lines before the half, for its line numbers.
-    std::uint64_t linesBefore = 0;
-    const char* p = reinterpret_cast<const char*>(text.data());
-    const char* const end = p + start;
-    while ((p = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)))) != nullptr) {
-      ++linesBefore;
-      ++p;
-    }
-    reader_.ContinueAfter(first, linesBefore);
+  void Read(std::span<const unsigned char> text, std::size_t start, const ReadOptions& options) {
     for (std::size_t at = start; at < text.size(); at += kPieceBytes) {
       if (options.cancel != nullptr && options.cancel->load(std::memory_order_relaxed)) return;
       const std::size_t piece = std::min(kPieceBytes, text.size() - at);
@@ -408,7 +403,7 @@ ReadResult ReadElements(std::span<const unsigned char> bytes, const ReadOptions&
     }
   }
   if (secondHalf) {
-    secondHalf->JoinInto(result, options);
+    secondHalf->JoinInto(result, options, pipeline.Reader().Lines());
     pipeline.CountAlso(nullptr);
   }
   pipeline.Finish();
