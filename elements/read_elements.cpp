@@ -381,8 +381,10 @@ ReadResult ReadElements(std::span<const unsigned char> bytes, const ReadOptions&
   std::size_t at = 0;
   std::size_t end = bytes.size();  // of what this thread reads
   std::optional<SecondHalf> secondHalf;
-  if (pipeline.Feed(bytes.first(std::min(kPieceBytes, bytes.size())))) {
-    at = std::min(kPieceBytes, bytes.size());
+  // Enough to tell the format and read past any header before the text is split.
+  constexpr std::size_t kFirstBytes = 2 * kSampleBytes;
+  if (pipeline.Feed(bytes.first(std::min(kFirstBytes, bytes.size())))) {
+    at = std::min(kFirstBytes, bytes.size());
     // Plain MPC lines, many of them: the half after a line end near the middle goes to a
     // second thread.
     if (pipeline.ReadsPlainLines() && bytes.size() - at >= kSplitBytes && std::thread::hardware_concurrency() > 1) {
