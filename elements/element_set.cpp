@@ -69,9 +69,15 @@ void ElementSet::ShrinkToFit() {
   names_.shrink_to_fit();
 }
 
-void ElementSet::Append(const ElementSet& other) {
-  Reserve(size() + other.size(), names_.size() + other.names_.size());
-  const auto appendColumn = [](auto& to, const auto& from) { to.insert(to.end(), from.begin(), from.end()); };
+void ElementSet::Append(const ElementSet& other) { Append(other, 0, other.size()); }
+
+void ElementSet::Append(const ElementSet& other, std::size_t first, std::size_t count) {
+  const std::uint64_t nameStart = first == 0 ? 0 : other.nameEnds_[first - 1];
+  const std::uint64_t nameEnd = count == 0 ? nameStart : other.nameEnds_[first + count - 1];
+  Reserve(size() + count, names_.size() + std::size_t(nameEnd - nameStart));
+  const auto appendColumn = [first, count](auto& to, const auto& from) {
+    to.insert(to.end(), from.begin() + std::ptrdiff_t(first), from.begin() + std::ptrdiff_t(first + count));
+  };
   appendColumn(q_, other.q_);
   appendColumn(e_, other.e_);
   appendColumn(inclination_, other.inclination_);
@@ -81,9 +87,9 @@ void ElementSet::Append(const ElementSet& other) {
   appendColumn(epochJd_, other.epochJd_);
   appendColumn(magnitude_, other.magnitude_);
   appendColumn(kinds_, other.kinds_);
-  const std::uint64_t nameOffset = names_.size();
-  for (const std::uint64_t end : other.nameEnds_) nameEnds_.push_back(nameOffset + end);
-  names_.append(other.names_);
+  const std::uint64_t shift = names_.size() - nameStart;  // modulo 2^64 where names_ is the shorter
+  for (std::size_t i = first; i < first + count; ++i) nameEnds_.push_back(other.nameEnds_[i] + shift);
+  names_.append(other.names_, std::size_t(nameStart), std::size_t(nameEnd - nameStart));
 }
 
 std::size_t ElementSet::MemoryBytes() const {

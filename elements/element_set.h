@@ -39,6 +39,7 @@ class ElementSet {
   void Reserve(std::size_t bodies, std::size_t nameBytes);
   void ShrinkToFit();  // gives back what growing left over
   void Append(const ElementSet& other);
+  void Append(const ElementSet& other, std::size_t first, std::size_t count);  // its bodies first .. first + count − 1
 
   std::string_view Name(std::size_t i) const {
     return std::string_view(names_).substr(nameEnds_[i] - NameLength(i), NameLength(i));

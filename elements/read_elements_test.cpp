@@ -202,11 +202,11 @@ TEST(ReadElements, ReadsLinesAcrossPiecesAndLeavesOutOneTooLong) {
   }
 }
 
-// Over 20 MiB of plain lines are read in two halves on two threads: the set, the report and
-// every problem in its order come out as from one thread (the gzip is read on one). Bad
-// lines lie on both sides and more of them after the middle than the report keeps; a line
-// too long holds the middle byte.
-TEST(ReadElements, ReadsTwoHalvesAsOne) {
+// Over 20 MiB of plain lines are read from both ends on two threads: the set, the report
+// and every problem in its order come out as from one thread (the gzip is read on one).
+// Bad lines lie on both sides of the middle, more of them after it than the report keeps;
+// a line too long holds the middle byte.
+TEST(ReadElements, ReadsFromBothEndsAsFromOne) {
   constexpr int kLines = 110000;
   std::string text = kHeader;
   for (int i = 0; i < kLines; ++i) {
