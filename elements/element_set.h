@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The bodies read from orbital-element files: names, kinds, conic elements, H and the epoch,
 // held as a structure of arrays with all names in one buffer, so that a million bodies cost
-// about 80 bytes each.
+// about 84 bytes each, names included (69 for the columns, about 14 for a name, and what a
+// reader reserves beyond the last). The big columns lie on 2 MiB pages.
 #pragma once
 
 #include <cstddef>
