@@ -2,9 +2,9 @@
 // An allocator for the element set's big columns: a block of 2 MiB or more is mapped on its
 // own, 2 MiB-aligned and advised onto 2 MiB pages, so that a million bodies first touch a
 // few dozen pages instead of 30 000 (each a page fault that costs microseconds). Smaller
-// blocks, and every block where the system will not, come from operator new. A mapped
-// block is rounded up to whole 2 MiB pages; what lies past its end costs memory only
-// once touched, which a column never does.
+// blocks come from operator new. A mapped block is rounded up to whole 2 MiB pages: its
+// last page may hold up to 2 MiB that no body uses. Where the kernel gives no 2 MiB pages,
+// the block stays on 4 KiB ones, only slower.
 #pragma once
 
 #include <cstddef>
