@@ -394,7 +394,7 @@ class BackRuns {
       std::size_t begin, end;
       {
         const std::lock_guard<std::mutex> lock(mutex_);
-        if (front_ == back_) return;
+        if (back_ <= std::max<std::size_t>(front_, 1)) return;  // run 0 may begin inside a line: the front's
         --back_;
         begin = starts_[back_], end = starts_[back_ + 1];
       }
