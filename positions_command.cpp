@@ -2,8 +2,10 @@
 #include "positions_command.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "elements/positions_table.h"
 #include "elements/read_elements.h"
@@ -13,6 +15,7 @@ namespace velmoran {
 namespace {
 
 constexpr std::size_t kRowsAtATime = 1 << 16;  // bodies placed and written between flushes
+constexpr std::size_t kBodiesForTwoThreads = 4 * kRowsAtATime;  // fewer are placed on one
 
 void WriteOut(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
@@ -41,10 +44,29 @@ int PrintPositions(const QStringList& files, int year, int month, int day) {
       status = 1;
       continue;
     }
-    for (std::size_t first = 0; first < result.set.size(); first += kRowsAtATime) {
+    const elements::ElementSet& set = result.set;
+    if (set.size() < kBodiesForTwoThreads || std::thread::hardware_concurrency() < 2) {
+      for (std::size_t first = 0; first < set.size(); first += kRowsAtATime) {
+        rows.clear();
+        elements::AppendPositionRows(set, first, kRowsAtATime, jd, rows);
+        WriteOut(rows);
+      }
+      continue;
+    }
+    // Two runs of rows at a time, the second placed on its own thread while the first is
+    // placed and written here: the rows come out as from one thread, in the set's order.
+    std::string laterRows;
+    for (std::size_t first = 0; first < set.size(); first += 2 * kRowsAtATime) {
+      const std::size_t later = first + kRowsAtATime;
+      std::thread placing([&set, &laterRows, later, jd] {
+        laterRows.clear();
+        elements::AppendPositionRows(set, later, kRowsAtATime, jd, laterRows);
+      });
       rows.clear();
-      elements::AppendPositionRows(result.set, first, kRowsAtATime, jd, rows);
+      elements::AppendPositionRows(set, first, kRowsAtATime, jd, rows);
       WriteOut(rows);
+      placing.join();
+      WriteOut(laterRows);
     }
   }
   std::fflush(stdout);

@@ -1,7 +1,34 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "element_set.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
+
 namespace elements {
+namespace {
+
+// Asks for 2 MiB pages under a plain vector's reserved bytes, before anything touches
+// them. The vector's allocation is neither aligned nor its own mapping, so the ends of it
+// stay on 4 KiB pages; where the kernel will not, nothing changes but the speed.
+void AdviseHugePages(const void* data, std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+  constexpr std::uintptr_t kPage = 4096;  // bytes; madvise takes whole pages
+  const std::uintptr_t begin = std::uintptr_t(data) & ~(kPage - 1);
+  const std::uintptr_t end = (std::uintptr_t(data) + bytes) & ~(kPage - 1);
+  if (end - begin >= column_memory::kHugePageBytes) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)data, (void)bytes;
+#endif
+}
+
+void ReserveAdvised(std::vector<double>& column, std::size_t size) {
+  if (size <= column.capacity()) return;
+  column.reserve(size);
+  AdviseHugePages(column.data() + column.size(), (column.capacity() - column.size()) * sizeof(double));
+}
+
+}  // namespace
 
 void ElementSet::Add(const Body& body) {
   const orbital::ConicElements& c = body.conic;
@@ -19,7 +46,9 @@ void ElementSet::Add(const Body& body) {
 }
 
 void ElementSet::Reserve(std::size_t bodies, std::size_t nameBytes) {
-  for (std::vector<double>* column : {&q_, &e_, &inclination_, &node_, &perihelionArgument_, &perihelionJd_, &epochJd_}) {
+  ReserveAdvised(q_, bodies);
+  ReserveAdvised(e_, bodies);
+  for (Column<double>* column : {&inclination_, &node_, &perihelionArgument_, &perihelionJd_, &epochJd_}) {
     column->reserve(bodies);
   }
   magnitude_.reserve(bodies);
@@ -29,7 +58,9 @@ void ElementSet::Reserve(std::size_t bodies, std::size_t nameBytes) {
 }
 
 void ElementSet::ShrinkToFit() {
-  for (std::vector<double>* column : {&q_, &e_, &inclination_, &node_, &perihelionArgument_, &perihelionJd_, &epochJd_}) {
+  q_.shrink_to_fit();
+  e_.shrink_to_fit();
+  for (Column<double>* column : {&inclination_, &node_, &perihelionArgument_, &perihelionJd_, &epochJd_}) {
     column->shrink_to_fit();
   }
   magnitude_.shrink_to_fit();
@@ -38,14 +69,32 @@ void ElementSet::ShrinkToFit() {
   names_.shrink_to_fit();
 }
 
-void ElementSet::Append(const ElementSet& other) {
-  Reserve(size() + other.size(), names_.size() + other.names_.size());
-  for (std::size_t i = 0; i < other.size(); ++i) Add(other.At(i));
+void ElementSet::Append(const ElementSet& other) { Append(other, 0, other.size()); }
+
+void ElementSet::Append(const ElementSet& other, std::size_t first, std::size_t count) {
+  const std::uint64_t nameStart = first == 0 ? 0 : other.nameEnds_[first - 1];
+  const std::uint64_t nameEnd = count == 0 ? nameStart : other.nameEnds_[first + count - 1];
+  Reserve(size() + count, names_.size() + std::size_t(nameEnd - nameStart));
+  const auto appendColumn = [first, count](auto& to, const auto& from) {
+    to.insert(to.end(), from.begin() + std::ptrdiff_t(first), from.begin() + std::ptrdiff_t(first + count));
+  };
+  appendColumn(q_, other.q_);
+  appendColumn(e_, other.e_);
+  appendColumn(inclination_, other.inclination_);
+  appendColumn(node_, other.node_);
+  appendColumn(perihelionArgument_, other.perihelionArgument_);
+  appendColumn(perihelionJd_, other.perihelionJd_);
+  appendColumn(epochJd_, other.epochJd_);
+  appendColumn(magnitude_, other.magnitude_);
+  appendColumn(kinds_, other.kinds_);
+  const std::uint64_t shift = names_.size() - nameStart;  // modulo 2^64 where names_ is the shorter
+  for (std::size_t i = first; i < first + count; ++i) nameEnds_.push_back(other.nameEnds_[i] + shift);
+  names_.append(other.names_, std::size_t(nameStart), std::size_t(nameEnd - nameStart));
 }
 
 std::size_t ElementSet::MemoryBytes() const {
-  std::size_t bytes = 0;
-  for (const std::vector<double>* column : {&q_, &e_, &inclination_, &node_, &perihelionArgument_, &perihelionJd_, &epochJd_}) {
+  std::size_t bytes = (q_.capacity() + e_.capacity()) * sizeof(double);
+  for (const Column<double>* column : {&inclination_, &node_, &perihelionArgument_, &perihelionJd_, &epochJd_}) {
     bytes += column->capacity() * sizeof(double);
   }
   return bytes + magnitude_.capacity() * sizeof(float) + kinds_.capacity() +

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The bodies read from orbital-element files: names, kinds, conic elements, H and the epoch,
 // held as a structure of arrays with all names in one buffer, so that a million bodies cost
-// about 80 bytes each.
+// about 84 bytes each, names included (69 for the columns, about 14 for a name, and what a
+// reader reserves beyond the last). The big columns lie on 2 MiB pages.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "column_allocator.h"
 #include "orbital/conic_motion.h"
 
 namespace elements {
@@ -38,6 +40,7 @@ class ElementSet {
   void Reserve(std::size_t bodies, std::size_t nameBytes);
   void ShrinkToFit();  // gives back what growing left over
   void Append(const ElementSet& other);
+  void Append(const ElementSet& other, std::size_t first, std::size_t count);  // its bodies first .. first + count − 1
 
   std::string_view Name(std::size_t i) const {
     return std::string_view(names_).substr(nameEnds_[i] - NameLength(i), NameLength(i));
@@ -66,12 +69,16 @@ class ElementSet {
     return nameEnds_[i] - (i == 0 ? 0 : nameEnds_[i - 1]);
   }
 
-  std::vector<double> q_, e_, inclination_, node_, perihelionArgument_, perihelionJd_;
-  std::vector<double> epochJd_;
-  std::vector<float> magnitude_;         // H to a float's 7 digits: files give two decimals
-  std::vector<std::uint8_t> kinds_;
-  std::vector<std::uint64_t> nameEnds_;  // end of each name in names_
-  std::string names_;
+  template <class T>
+  using Column = std::vector<T, ColumnAllocator<T>>;
+
+  // q and e as plain vectors, for the passes over them; their pages are advised after reserving.
+  std::vector<double> q_, e_;
+  Column<double> inclination_, node_, perihelionArgument_, perihelionJd_, epochJd_;
+  Column<float> magnitude_;            // H to a float's 7 digits: files give two decimals
+  Column<std::uint8_t> kinds_;
+  Column<std::uint64_t> nameEnds_;     // end of each name in names_
+  std::basic_string<char, std::char_traits<char>, ColumnAllocator<char>> names_;
 };
 
 }  // namespace elements

@@ -38,4 +38,7 @@ std::string GermanNumber(double value);
 // that each is finite and that q > 0, e >= 0, 0 <= i <= 180.
 std::string ConicProblem(const orbital::ConicElements& elements);
 
+// Whether ConicProblem finds nothing, without building its text.
+bool MakesAnOrbit(const orbital::ConicElements& elements);
+
 }  // namespace elements

@@ -314,7 +314,11 @@ std::string_view WithoutSpaces(std::string_view text) {
   std::size_t end = text.size();
   for (std::uint64_t word = 0; end >= 8; end -= 8) {
     std::memcpy(&word, text.data() + end - 8, sizeof word);
-    if (word != kSpaces) break;
+    if (word != kSpaces) {
+      // The spaces that end the word, found at once: its last bytes, the highest on little-endian.
+      if constexpr (std::endian::native == std::endian::little) end -= std::size_t(std::countl_zero(word ^ kSpaces)) / 8;
+      break;
+    }
   }
   while (end > 0 && text[end - 1] == ' ') --end;
   std::size_t begin = 0;
@@ -369,27 +373,34 @@ template <const auto& kTable, std::size_t I>
     if (number.found == Found::Blank) return column.required ? Fault::Missing : Fault::None;
     if (number.found == Found::NotAValue) return Fault::NotANumber;
     value = number.value;
+    if constexpr (column.range == Range::Any) return Fault::None;  // every number read is finite
     return value >= column.lowest && value <= column.highest ? Fault::None : Fault::OutOfRange;
   }
 }
 
-// Reads every number and integer of a line by its table, row after row up to the first
-// fault, into values[field] as ReadValue leaves it. Returns that row's reason, or an
-// empty text.
-template <const auto& kTable, std::size_t... I>
-std::string ReadValues(std::string_view line, double (&values)[sizeof...(I)],
-                       std::index_sequence<I...>) {
-  Fault fault = Fault::None;
-  std::size_t at = 0;
-  ((fault = ReadValue<kTable, I>(line, values[I]), at = I, fault == Fault::None) && ...);
-  const Column& column = kTable[at];
+// The reason for the first fault a line's row gave, built only for a line left out.
+std::string FaultReason(const Column& column, Fault fault, std::string_view line, double value) {
   switch (fault) {
     case Fault::None: return {};
     case Fault::Missing: return Missing(column);
     case Fault::NotANumber: return NotReadable(column, TextOf(line, column), "ist keine Zahl");
-    case Fault::OutOfRange: return OutOfRange(column, values[at]);
+    case Fault::OutOfRange: return OutOfRange(column, value);
   }
   return {};
+}
+
+// Reads every number and integer of a line by its table, row after row up to the first
+// fault, into values[field] as ReadValue leaves it. false at a fault, its reason then in
+// reason.
+template <const auto& kTable, std::size_t... I>
+[[gnu::always_inline]] inline bool ReadValues(std::string_view line, double (&values)[sizeof...(I)],
+                                              std::string& reason, std::index_sequence<I...>) {
+  Fault fault = Fault::None;
+  std::size_t at = 0;
+  ((fault = ReadValue<kTable, I>(line, values[I]), at = I, fault == Fault::None) && ...);
+  if (fault == Fault::None) return true;
+  reason = FaultReason(kTable[at], fault, line, values[at]);
+  return false;
 }
 
 // "2022-02-30", the day cut to its whole part.
@@ -413,9 +424,8 @@ void Refuse(ReadReport& report, std::uint64_t lineNumber, const std::string& rea
 
 // Adds the body unless its elements make no orbit; true when it was added.
 bool AddChecked(const Body& body, std::uint64_t lineNumber, ElementSet& set, ReadReport& report) {
-  const std::string problem = ConicProblem(body.conic);
-  if (!problem.empty()) {
-    Refuse(report, lineNumber, problem);
+  if (!MakesAnOrbit(body.conic)) {
+    Refuse(report, lineNumber, ConicProblem(body.conic));
     return false;
   }
   set.Add(body);
@@ -476,29 +486,36 @@ std::optional<MpcLineFormat> MpcLineFormatOf(std::string_view line) {
 }
 
 void ReadMinorPlanetLine(std::string_view line, std::uint64_t lineNumber, ElementSet& set,
-                         ReadReport& report) {
+                         ReadReport& report, MpcLineCache& cache) {
   report.Read();
   if (line.size() < kShortestMinorPlanetLine) return Refuse(report, lineNumber, "Zeile zu kurz");
   const auto& columns = kMinorPlanetColumns;
 
   double values[kMinorPlanetFields];
-  std::string problem = ReadValues<kMinorPlanetColumns>(
-      line, values, std::make_index_sequence<kMinorPlanetFields>());
-  if (!problem.empty()) return Refuse(report, lineNumber, problem);
+  if (std::string problem; !ReadValues<kMinorPlanetColumns>(line, values, problem, std::make_index_sequence<kMinorPlanetFields>())) {
+    return Refuse(report, lineNumber, problem);
+  }
 
-  const std::string_view epochText = TextOf(line, columns[kEpoch]);
-  const std::optional<PackedDate> epoch = UnpackedEpoch(epochText);  // five columns, no blanks
-  if (!epoch) {
-    return Refuse(report, lineNumber,
-                  Trimmed(epochText).empty() ? Missing(columns[kEpoch])
-                                             : NotReadable(columns[kEpoch], epochText,
-                                                           "ist kein Datum"));
+  const std::string_view epochText = TextOf(line, columns[kEpoch]);  // five columns: the line is long enough
+  static_assert(sizeof cache.packedEpoch == kMinorPlanetColumns[kEpoch].width);
+  if (!cache.filled || std::memcmp(cache.packedEpoch, epochText.data(), sizeof cache.packedEpoch) != 0) {
+    const std::optional<PackedDate> epoch = UnpackedEpoch(epochText);  // five columns, no blanks
+    if (!epoch) {
+      return Refuse(report, lineNumber,
+                    Trimmed(epochText).empty() ? Missing(columns[kEpoch])
+                                               : NotReadable(columns[kEpoch], epochText,
+                                                             "ist kein Datum"));
+    }
+    const std::optional<double> jd =
+        JulianDayOfCalendarDay(epoch->year, epoch->month, double(epoch->day));
+    if (!jd) {
+      return Refuse(report, lineNumber, NotReadable(columns[kEpoch], epochText, "ist kein Datum"));
+    }
+    std::memcpy(cache.packedEpoch, epochText.data(), sizeof cache.packedEpoch);
+    cache.epochJd = *jd;
+    cache.filled = true;
   }
-  const std::optional<double> epochJd =
-      JulianDayOfCalendarDay(epoch->year, epoch->month, double(epoch->day));
-  if (!epochJd) {
-    return Refuse(report, lineNumber, NotReadable(columns[kEpoch], epochText, "ist kein Datum"));
-  }
+  const double epochJd = cache.epochJd;
 
   double semiMajorAxis = values[kSemiMajorAxis];
   if (std::isnan(semiMajorAxis)) {
@@ -528,9 +545,9 @@ void ReadMinorPlanetLine(std::string_view line, std::uint64_t lineNumber, Elemen
   body.kind = BodyKind::MinorPlanet;
   body.conic = orbital::ConicFromMeanAnomaly(
       semiMajorAxis, values[kEccentricity], values[kInclination], values[kNode],
-      values[kPerihelionArgument], values[kMeanAnomaly], *epochJd);
+      values[kPerihelionArgument], values[kMeanAnomaly], epochJd);
   body.absoluteMagnitude = values[kMagnitude];
-  body.epochJd = *epochJd;
+  body.epochJd = epochJd;
   AddChecked(body, lineNumber, set, report);
 }
 
@@ -541,9 +558,9 @@ void ReadCometLine(std::string_view line, std::uint64_t lineNumber, ElementSet& 
   const auto& columns = kCometColumns;
 
   double values[kCometFields];
-  std::string problem =
-      ReadValues<kCometColumns>(line, values, std::make_index_sequence<kCometFields>());
-  if (!problem.empty()) return Refuse(report, lineNumber, problem);
+  if (std::string problem; !ReadValues<kCometColumns>(line, values, problem, std::make_index_sequence<kCometFields>())) {
+    return Refuse(report, lineNumber, problem);
+  }
 
   const std::string_view typeText = TextOf(line, columns[kOrbitType]);
   const char type = typeText.empty() ? ' ' : typeText[0];

@@ -15,6 +15,14 @@ namespace elements {
 
 enum class MpcLineFormat { MinorPlanet, Comet };
 
+// The last packed epoch a minor-planet line gave and its Julian Day: nearly every line of
+// MPCORB.DAT shares one epoch. The caller owns it, one per run of lines.
+struct MpcLineCache {
+  bool filled = false;       // false before the first epoch
+  char packedEpoch[5] = {};  // the epoch's five columns
+  double epochJd = 0;        // Julian Day (TT) of that epoch, days
+};
+
 // Which of the two formats a line (no line end, trailing spaces cut) is written in, by the
 // shape of its columns; nullopt when it is neither.
 std::optional<MpcLineFormat> MpcLineFormatOf(std::string_view line);
@@ -25,9 +33,10 @@ std::optional<MpcLineFormat> MpcLineFormatOf(std::string_view line);
 // the end of a short line is blank. The name is the line's own (a minor planet's readable
 // designation, a comet's name), else built from its packed designation: "(433)",
 // "2022 GP4", "1P", "C/1995 O1". A minor planet's a and M become q and T; one without a
-// takes a from its mean motion n.
+// takes a from its mean motion n. The cache only saves work: a line reads the same with
+// any cache.
 void ReadMinorPlanetLine(std::string_view line, std::uint64_t lineNumber, ElementSet& set,
-                         ReadReport& report);
+                         ReadReport& report, MpcLineCache& cache);
 void ReadCometLine(std::string_view line, std::uint64_t lineNumber, ElementSet& set,
                    ReadReport& report);
 

@@ -89,7 +89,8 @@ TEST(MinorPlanetLine, ReadsEveryElementIntoItsMember) {
   for (const Row& row : rows) {
     ElementSet set;
     ReadReport report;
-    ReadMinorPlanetLine(row.line, 7, set, report);
+    MpcLineCache cache;
+    ReadMinorPlanetLine(row.line, 7, set, report, cache);
     ASSERT_EQ(set.size(), 1u) << row.name;
     EXPECT_EQ(report.Records(), 1u) << row.name;
     EXPECT_EQ(report.Skipped(), 0u) << row.name;
@@ -113,7 +114,8 @@ TEST(MinorPlanetLine, TakesTheSemiMajorAxisFromTheMeanMotionWhereItIsBlank) {
   constexpr double kAxisFromMotionTolerance = 1e-7;  // AU: n to 8 decimals gives a to about 1e-8
   ElementSet set;
   ReadReport report;
-  ReadMinorPlanetLine(kNoSemiMajorAxis, 1, set, report);
+  MpcLineCache cache;
+  ReadMinorPlanetLine(kNoSemiMajorAxis, 1, set, report, cache);
   ASSERT_EQ(set.size(), 1u);
   const double a = std::cbrt(std::pow(kGaussianDegreesPerDay / kErosN, 2));
   EXPECT_NEAR(a, kErosA, kAxisFromMotionTolerance);  // the line's n is the one of Eros's a
@@ -191,7 +193,8 @@ TEST(MinorPlanetLine, ReadsNumbersAsStdFromCharsDoes) {
   for (const Row& row : rows) {
     ElementSet set;
     ReadReport report;
-    ReadMinorPlanetLine(Replaced(kEros, 38, 46, row.text), 1, set, report);
+    MpcLineCache cache;
+    ReadMinorPlanetLine(Replaced(kEros, 38, 46, row.text), 1, set, report, cache);
     if (std::isnan(row.value)) {
       EXPECT_EQ(set.size(), 0u) << row.name;
       ASSERT_EQ(report.FirstProblems().size(), 1u) << row.name;
@@ -213,8 +216,9 @@ struct BadLine {
   const char* reason;
 };
 
-void ExpectLeftOut(void (*read)(std::string_view, std::uint64_t, ElementSet&, ReadReport&),
-                   const BadLine& row) {
+// read: called as read(line, lineNumber, set, report).
+template <class Read>
+void ExpectLeftOut(Read read, const BadLine& row) {
   constexpr std::uint64_t kLineNumber = 17;
   ElementSet set;
   ReadReport report;
@@ -253,7 +257,38 @@ TEST(MinorPlanetLine, LeavesOutABadFieldWithItsReason) {
       {"cut after e",                   kEros,           80, 202, "",          "Zeile zu kurz"},
       {"cut inside the angles",         kEros,           50, 202, "",          "Zeile zu kurz"},
   };
-  for (const BadLine& row : rows) ExpectLeftOut(ReadMinorPlanetLine, row);
+  const auto read = [](std::string_view line, std::uint64_t number, ElementSet& set, ReadReport& report) {
+    MpcLineCache cache;
+    ReadMinorPlanetLine(line, number, set, report, cache);
+  };
+  for (const BadLine& row : rows) ExpectLeftOut(read, row);
+}
+
+// Lines read through one cache, epochs changing and a bad one after a good one, read as
+// each does alone.
+TEST(MinorPlanetLine, ReadsAlikeThroughACacheAsAlone) {
+  const std::string lines[] = {kCeres, kProvisional, kEros, Replaced(kEros, 21, 25, "K222U"),
+                               Replaced(kEros, 21, 25, ""), kNoMagnitude, kSurvey};
+  ElementSet shared;
+  ReadReport sharedReport;
+  MpcLineCache cache;
+  for (std::size_t k = 0; k < std::size(lines); ++k) {
+    const std::size_t before = shared.size();
+    ReadMinorPlanetLine(lines[k], k + 1, shared, sharedReport, cache);
+    ElementSet alone;
+    ReadReport aloneReport;
+    MpcLineCache fresh;
+    ReadMinorPlanetLine(lines[k], k + 1, alone, aloneReport, fresh);
+    ASSERT_EQ(shared.size() - before, alone.size()) << lines[k];
+    if (alone.empty()) {
+      ASSERT_FALSE(sharedReport.FirstProblems().empty()) << lines[k];
+      EXPECT_EQ(sharedReport.FirstProblems().back().text, aloneReport.FirstProblems().at(0).text);
+    } else {
+      EXPECT_EQ(shared.EpochJd(before), alone.EpochJd(0)) << lines[k];
+      EXPECT_EQ(shared.Conic(before).perihelionJd, alone.Conic(0).perihelionJd) << lines[k];
+    }
+  }
+  EXPECT_EQ(sharedReport.Skipped(), 2u);
 }
 
 TEST(CometLine, LeavesOutABadFieldWithItsReason) {
@@ -280,7 +315,7 @@ TEST(CometLine, LeavesOutABadFieldWithItsReason) {
       {"neither name nor designation",  kFragmentNoName,    6,  12, "",            "Name und Bezeichnung fehlen"},
       {"cut before i",                  kHaleBopp,         71, 168, "",            "Zeile zu kurz"},
   };
-  for (const BadLine& row : rows) ExpectLeftOut(ReadCometLine, row);
+  for (const BadLine& row : rows) ExpectLeftOut(&ReadCometLine, row);
 }
 
 TEST(MpcLine, TellsTheFormatByTheShapeOfItsColumns) {

@@ -17,11 +17,10 @@ void AppendNumber(double value, std::string& out) {
 
 void AppendQuoted(std::string_view text, std::string& out) {
   out.push_back('"');
-  for (char c : text) {
-    if (c == '"') out.push_back('"');
-    out.push_back(c);
+  for (std::size_t quote; (quote = text.find('"')) != std::string_view::npos; text.remove_prefix(quote + 1)) {
+    out.append(text.substr(0, quote + 1)).push_back('"');
   }
-  out.push_back('"');
+  out.append(text).push_back('"');
 }
 
 }  // namespace

@@ -5,10 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "field_values.h"
 #include "gzip_stream.h"
@@ -25,6 +30,7 @@ constexpr std::size_t kPieceBytes = 4 * 1024 * 1024;     // input handed on at a
 constexpr std::size_t kLargestDocument = std::size_t(3) << 30;  // bytes of JSON or CSV kept whole
 constexpr std::size_t kLineBytesPerBody = 200;           // about one MPCORB line
 constexpr std::size_t kNameBytesPerBody = 14;            // about "(123456) Abcdef"
+constexpr std::size_t kSplitBytes = 16 * 1024 * 1024;    // lines in memory above this are read on two threads
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr const char* kNoElements = "enthält keine Bahnelemente";
 
@@ -44,6 +50,22 @@ class TextReader {
  public:
   TextReader(ElementSet& set, ReadReport& report, std::uint64_t textBytesHint)
       : set_(set), report_(report), hint_(textBytesHint) {}
+
+  bool ReadsLines() const { return mode_ == Mode::Lines && !report_.Refused(); }
+
+  // Whether every line a header may hold has been read.
+  bool PastHeader() const { return lineNumber_ > skipUpTo_; }
+  std::uint64_t Lines() const { return lineNumber_; }  // read so far
+
+  MpcLineFormat Format() const { return format_; }
+
+  // Reads lines that follow those of a reader past its header, in the format it has told,
+  // numbering them from 1.
+  void ContinueAfter(MpcLineFormat format) {
+    mode_ = Mode::Lines;
+    format_ = format;
+    set_.Reserve(std::size_t(hint_ / kLineBytesPerBody) + 16, std::size_t(hint_ / kLineBytesPerBody) * kNameBytesPerBody + 256);
+  }
 
   void Take(std::string_view text) {
     if (report_.Refused()) return;
@@ -181,7 +203,7 @@ class TextReader {
     const std::string_view line = WithoutLineEnd(raw);
     if (line.empty() || lineNumber_ <= skipUpTo_) return;
     if (format_ == MpcLineFormat::MinorPlanet) {
-      ReadMinorPlanetLine(line, lineNumber_, set_, report_);
+      ReadMinorPlanetLine(line, lineNumber_, set_, report_, cache_);
     } else {
       ReadCometLine(line, lineNumber_, set_, report_);
     }
@@ -201,6 +223,7 @@ class TextReader {
   bool droppingLongLine_ = false;
   std::uint64_t lineNumber_ = 0;
   std::uint64_t skipUpTo_ = 0;
+  MpcLineCache cache_;
 };
 
 // Raw bytes in, pieces of text on to the reader, through gzip where the bytes start as gzip.
@@ -229,9 +252,16 @@ class Pipeline {
       reader_.Take(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
     done_ += bytes.size();
-    if (options_.progress) options_.progress(done_, total_);
+    if (options_.progress) {
+      options_.progress(done_ + (alsoDone_ ? alsoDone_->load(std::memory_order_relaxed) : 0), total_);
+    }
     return !result_.report.Refused();
   }
+
+  // The text reader, for a second half read beside this one.
+  const TextReader& Reader() const { return reader_; }
+  bool ReadsPlainLines() const { return decided_ && !gzip_ && reader_.ReadsLines() && reader_.PastHeader(); }
+  void CountAlso(const std::atomic<std::uint64_t>* bytesDone) { alsoDone_ = bytesDone; }
 
   void Finish() {
     ReadReport& report = result_.report;
@@ -264,6 +294,7 @@ class Pipeline {
   bool Cancelled() const { return options_.cancel != nullptr && options_.cancel->load(std::memory_order_relaxed); }
 
   ReadResult& result_;
+  const std::atomic<std::uint64_t>* alsoDone_ = nullptr;  // input bytes a second half has read
   const ReadOptions& options_;
   std::uint64_t total_;
   std::uint64_t done_ = 0;
@@ -293,6 +324,105 @@ std::string SystemReason(int error) {
   }
 }
 
+// The text after its first bytes, in runs of about a piece that end at line ends. The
+// caller's thread reads them from the front into the result, a second thread from the back
+// into a set of its own, until the two meet: a second thread that gets no core delays
+// nothing. Each back run keeps where its bodies lie, its report numbered from its first line
+// and renumbered when joined, and each problem for onEveryProblem until all before it
+// have been handed over.
+class BackRuns {
+ public:
+  BackRuns(std::span<const unsigned char> text, std::size_t start, MpcLineFormat format,
+           const ReadOptions& options)
+      : text_(text), format_(format), options_(options) {
+    // Room for all of the text after start, should the front's thread get no core.
+    const std::size_t bodies = (text.size() - start) / kLineBytesPerBody;
+    set_.Reserve(bodies + 16, bodies * kNameBytesPerBody + 256);
+    for (std::size_t at = start; at < text.size();) {
+      starts_.push_back(at);
+      const std::size_t nominal = std::min(at + kPieceBytes, text.size());
+      const void* lineEnd = std::memchr(text.data() + nominal, '\n', text.size() - nominal);
+      at = lineEnd == nullptr ? text.size() : std::size_t(static_cast<const unsigned char*>(lineEnd) - text.data()) + 1;
+    }
+    starts_.push_back(text.size());
+    back_ = starts_.size() - 1;
+    if (back_ >= 2) thread_ = std::thread([this] { ReadFromTheBack(); });
+  }
+  ~BackRuns() {
+    if (thread_.joinable()) thread_.join();
+  }
+
+  // The next run from the front, empty once the two readers have met.
+  std::span<const unsigned char> ClaimFront() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (front_ == back_) return {};
+    ++front_;
+    return text_.subspan(starts_[front_ - 1], starts_[front_] - starts_[front_ - 1]);
+  }
+
+  // Waits for the back runs, then adds what they read to the front's result, whose reader
+  // read linesBefore lines.
+  void JoinInto(ReadResult& result, std::uint64_t linesBefore) {
+    if (thread_.joinable()) thread_.join();
+    for (auto run = runs_.rbegin(); run != runs_.rend(); ++run) {  // claimed last to first
+      result.set.Append(set_, (*run)->firstBody, (*run)->bodies);
+      result.report.TakeLater((*run)->report, linesBefore);
+      if (options_.onEveryProblem) {
+        for (const Problem& problem : (*run)->heldBack) options_.onEveryProblem(ReadReport::Later(problem, linesBefore));
+      }
+      linesBefore += (*run)->reader.Lines();
+    }
+    runs_.clear();
+    set_ = ElementSet();
+  }
+
+  const std::atomic<std::uint64_t>& BytesDone() const { return bytesDone_; }
+
+ private:
+  // One run's lines, its bodies kept in the back thread's one set.
+  struct Run {
+    explicit Run(ElementSet& set) : reader(set, report, 0), firstBody(set.size()) {}
+    ReadReport report;
+    TextReader reader;
+    std::vector<Problem> heldBack;
+    std::size_t firstBody, bodies = 0;
+  };
+
+  void ReadFromTheBack() {
+    for (;;) {
+      if (options_.cancel != nullptr && options_.cancel->load(std::memory_order_relaxed)) return;
+      std::size_t begin, end;
+      {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (back_ <= std::max<std::size_t>(front_, 1)) return;  // run 0 may begin inside a line: the front's
+        --back_;
+        begin = starts_[back_], end = starts_[back_ + 1];
+      }
+      Run& run = *runs_.emplace_back(std::make_unique<Run>(set_));
+      if (options_.onEveryProblem) {
+        run.report.onEveryProblem = [&run](const Problem& problem) { run.heldBack.push_back(problem); };
+      }
+      run.reader.ContinueAfter(format_);
+      run.reader.Take(std::string_view(reinterpret_cast<const char*>(text_.data()) + begin, end - begin));
+      run.reader.finished_ = true;
+      run.reader.Finish();
+      run.bodies = set_.size() - run.firstBody;
+      bytesDone_.fetch_add(end - begin, std::memory_order_relaxed);
+    }
+  }
+
+  std::span<const unsigned char> text_;
+  MpcLineFormat format_;
+  const ReadOptions& options_;
+  std::vector<std::size_t> starts_;  // run k is [starts_[k], starts_[k + 1])
+  std::mutex mutex_;
+  std::size_t front_ = 0, back_ = 0;  // the runs front_ .. back_ - 1 are not yet claimed
+  ElementSet set_;                          // the bodies of all back runs, the last run's first
+  std::vector<std::unique_ptr<Run>> runs_;  // the back thread's, from the last run back
+  std::atomic<std::uint64_t> bytesDone_ = 0;
+  std::thread thread_;
+};
+
 }  // namespace
 
 ReadResult ReadElements(std::span<const unsigned char> bytes, const ReadOptions& options) {
@@ -301,8 +431,24 @@ ReadResult ReadElements(std::span<const unsigned char> bytes, const ReadOptions&
       TextBytesHint(bytes.first(std::min<std::size_t>(2, bytes.size())),
                     bytes.size() >= 4 ? bytes.last(4) : std::span<const unsigned char>(), bytes.size());
   Pipeline pipeline(result, options, bytes.size(), std::min<std::uint64_t>(hint, std::uint64_t(bytes.size()) * 20));
-  for (std::size_t at = 0; at < bytes.size(); at += kPieceBytes) {
-    if (!pipeline.Feed(bytes.subspan(at, std::min(kPieceBytes, bytes.size() - at)))) break;
+  // Enough to tell the format and read past any header before the text is shared out.
+  constexpr std::size_t kFirstBytes = 2 * kSampleBytes;
+  std::size_t at = std::min(kFirstBytes, bytes.size());
+  if (pipeline.Feed(bytes.first(at))) {
+    // Plain MPC lines, many of them: read from both ends on two threads.
+    if (pipeline.ReadsPlainLines() && bytes.size() - at >= kSplitBytes && std::thread::hardware_concurrency() > 1) {
+      BackRuns back(bytes, at, pipeline.Reader().Format(), options);
+      pipeline.CountAlso(&back.BytesDone());
+      for (std::span<const unsigned char> run; !(run = back.ClaimFront()).empty();) {
+        if (!pipeline.Feed(run)) break;
+      }
+      back.JoinInto(result, pipeline.Reader().Lines());
+      pipeline.CountAlso(nullptr);
+    } else {
+      for (; at < bytes.size(); at += kPieceBytes) {
+        if (!pipeline.Feed(bytes.subspan(at, std::min(kPieceBytes, bytes.size() - at)))) break;
+      }
+    }
   }
   pipeline.Finish();
   return result;

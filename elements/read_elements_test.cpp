@@ -5,10 +5,13 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 namespace elements {
 namespace {
@@ -197,6 +200,68 @@ TEST(ReadElements, ReadsLinesAcrossPiecesAndLeavesOutOneTooLong) {
     EXPECT_EQ(result.report.FirstProblems()[0].text, "Zeile 12347: Zeile zu lang");
     EXPECT_LT(result.set.MemoryBytes(), result.set.size() * 100);
   }
+}
+
+// Over 20 MiB of plain lines are read from both ends on two threads: the set, the report
+// and every problem in its order come out as from one thread (the gzip is read on one).
+// Bad lines lie on both sides of the middle, more of them after it than the report keeps;
+// a line too long holds the middle byte.
+TEST(ReadElements, ReadsFromBothEndsAsFromOne) {
+  constexpr int kLines = 110000;
+  std::string text = kHeader;
+  for (int i = 0; i < kLines; ++i) {
+    const bool bad = i == 7 || i == 30000 || i == 54000 || (i >= 80000 && i % 1000 == 0);
+    text += bad ? kNoEccentricity : i % 2 ? kEros : kCeres;
+    text += "\n";
+  }
+  text += kCeres;  // no line end after the last
+  // The halves split at a line end near the middle of what follows the first 4 MiB.
+  const std::string tooLong = std::string(std::size_t(100000), 'x') + "\n";
+  const std::size_t middle = ((std::size_t(4) << 20) + text.size() + tooLong.size()) / 2;
+  const std::size_t longLineAt = text.rfind('\n', middle - tooLong.size() / 2) + 1;
+  text.insert(longLineAt, tooLong);
+  const std::uint64_t longLineNumber = std::uint64_t(std::count(text.begin(), text.begin() + std::ptrdiff_t(longLineAt), '\n')) + 1;
+  const std::string gzip = GzipOf(text);
+  std::vector<Problem> everyPlain, everyGzip;
+  ReadOptions plainOptions, gzipOptions;
+  plainOptions.onEveryProblem = [&](const Problem& p) { everyPlain.push_back(p); };
+  gzipOptions.onEveryProblem = [&](const Problem& p) { everyGzip.push_back(p); };
+  const ReadResult plain = ReadElements(BytesOf(text), plainOptions);
+  const ReadResult one = ReadElements(BytesOf(gzip), gzipOptions);
+
+  ASSERT_EQ(plain.set.size(), one.set.size());
+  EXPECT_EQ(one.set.size(), std::size_t(kLines - 33 + 1));
+  for (std::size_t i = 0; i < one.set.size(); ++i) {
+    const Body a = plain.set.At(i), b = one.set.At(i);
+    ASSERT_EQ(a.name, b.name) << i;
+    ASSERT_EQ(a.conic.perihelionDistanceAu, b.conic.perihelionDistanceAu) << i;
+    ASSERT_EQ(a.conic.perihelionJd, b.conic.perihelionJd) << i;
+    ASSERT_EQ(a.conic.perihelionArgumentDegrees, b.conic.perihelionArgumentDegrees) << i;
+    ASSERT_EQ(a.epochJd, b.epochJd) << i;
+    ASSERT_EQ(a.absoluteMagnitude, b.absoluteMagnitude) << i;
+  }
+  EXPECT_EQ(plain.report.Records(), one.report.Records());
+  EXPECT_EQ(plain.report.Skipped(), one.report.Skipped());
+  EXPECT_EQ(one.report.Skipped(), 34u);
+  const auto texts = [](const std::vector<Problem>& problems) {
+    std::vector<std::string> all;
+    for (const Problem& p : problems) all.push_back(std::to_string(p.number) + " " + p.text);
+    return all;
+  };
+  EXPECT_EQ(texts(plain.report.FirstProblems()), texts(one.report.FirstProblems()));
+  EXPECT_EQ(texts(everyPlain), texts(everyGzip));
+  ASSERT_EQ(everyPlain.size(), 34u);
+  EXPECT_EQ(everyPlain[3].text, "Zeile " + std::to_string(longLineNumber) + ": Zeile zu lang");
+  EXPECT_EQ(everyPlain.back().text, "Zeile " + std::to_string(8 + 109000 + 1 + 1) + ": Exzentrizität fehlt");
+  EXPECT_LT(plain.set.MemoryBytes(), plain.set.size() * 100);
+
+  std::atomic<bool> cancel = false;
+  ReadOptions cancelling;
+  cancelling.cancel = &cancel;
+  cancelling.progress = [&](std::uint64_t, std::uint64_t) { cancel = true; };
+  const ReadResult cancelled = ReadElements(BytesOf(text), cancelling);
+  EXPECT_TRUE(cancelled.cancelled);
+  EXPECT_TRUE(cancelled.set.empty());
 }
 
 class ElementFiles : public ::testing::Test {

@@ -40,6 +40,13 @@ class ReadReport {
 
   std::function<void(const Problem&)> onEveryProblem;  // optional: each problem as it comes
 
+  // Adds the counts and kept problems of a report on the lines that follow this one's
+  // first linesBefore lines, its line numbers counted from there; onEveryProblem is not
+  // called for them.
+  void TakeLater(const ReadReport& later, std::uint64_t linesBefore);
+  // A problem of such a later report, numbered as in the whole text.
+  static Problem Later(const Problem& problem, std::uint64_t linesBefore);
+
  private:
   void Keep(std::uint64_t number, std::string text);
 

@@ -42,9 +42,9 @@ bool WriteStoredSet(const ElementSet& set, const std::function<bool(std::string_
   header.bodies = set.size();
   header.nameBytes = set.names_.size();
   if (!put(&header, sizeof header)) return false;
-  for (const std::vector<double>* column : {&set.q_, &set.e_, &set.inclination_, &set.node_, &set.perihelionArgument_,
-                                            &set.perihelionJd_, &set.epochJd_}) {
-    if (!put(column->data(), column->size() * sizeof(double))) return false;
+  for (const double* column : {set.q_.data(), set.e_.data(), set.inclination_.data(), set.node_.data(),
+                               set.perihelionArgument_.data(), set.perihelionJd_.data(), set.epochJd_.data()}) {
+    if (!put(column, set.size() * sizeof(double))) return false;
   }
   if (!put(set.magnitude_.data(), set.magnitude_.size() * sizeof(float))) return false;
   if (!put(set.kinds_.data(), set.kinds_.size())) return false;
@@ -72,10 +72,13 @@ std::optional<ElementSet> ReadStoredSet(std::uint64_t totalBytes,
   }
   const std::size_t n = std::size_t(header.bodies);
   ElementSet set;
-  for (std::vector<double>* column : {&set.q_, &set.e_, &set.inclination_, &set.node_, &set.perihelionArgument_,
-                                      &set.perihelionJd_, &set.epochJd_}) {
-    column->resize(n);
-    if (!get(column->data(), n * sizeof(double))) return std::nullopt;
+  const auto getColumn = [&](auto& column) {
+    column.resize(n);
+    return get(column.data(), n * sizeof(double));
+  };
+  if (!getColumn(set.q_) || !getColumn(set.e_) || !getColumn(set.inclination_) || !getColumn(set.node_) ||
+      !getColumn(set.perihelionArgument_) || !getColumn(set.perihelionJd_) || !getColumn(set.epochJd_)) {
+    return std::nullopt;
   }
   set.magnitude_.resize(n);
   set.kinds_.resize(n);
