@@ -2,26 +2,14 @@
 #include "gzip_stream.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
+
+#include "gzip_for_tests.h"
 
 #include <string>
 
 namespace elements {
 namespace {
 
-std::string GzipOf(std::string_view text, int level) {
-  z_stream stream{};
-  EXPECT_EQ(deflateInit2(&stream, level, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
-  std::string out(deflateBound(&stream, uLong(text.size())), '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-  stream.avail_in = uInt(text.size());
-  stream.next_out = reinterpret_cast<Bytef*>(out.data());
-  stream.avail_out = uInt(out.size());
-  EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  return out;
-}
 
 // Pieces of any size, down to single bytes, decode to the same text: the bytes the decoder
 // reads ahead and gives back at a member's end may lie in the piece before.
