@@ -140,7 +140,9 @@ struct PointPlotter::Frame {
     for (std::size_t i = c.first; i < c.last; ++i) {
       const std::int32_t px = xs[i], py = ys[i];
       const bool inside = std::uint32_t(px) < std::uint32_t(width) && std::uint32_t(py) < std::uint32_t(height);
-      xs[i] = std::int32_t(std::uint32_t(py * pitch + px) | std::uint32_t(classes[i]) << kIndexBits);
+      // Unsigned: for a point off the picture the index wraps, and is never used.
+      const std::uint32_t index = std::uint32_t(py) * std::uint32_t(pitch) + std::uint32_t(px);
+      xs[i] = std::int32_t(index | std::uint32_t(classes[i]) << kIndexBits);
       ys[i] = inside ? py >> bandShift : std::int32_t(bands);  // the last count is that of the points off the picture
       ++starts[std::size_t(ys[i]) + 1];
     }
