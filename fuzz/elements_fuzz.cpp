@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: any bytes through the whole reading of an element file (gzip, format
-// detection, every reader) into an element set. Nothing may crash, hang or grow without bound.
+// detection, every reader) into an element set, and through the reading of a stored set.
+// Nothing may crash, hang or grow without bound.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
 
+#include <cstring>
+
 #include "elements/read_elements.h"
+#include "elements/stored_set.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::size_t problems = 0;
@@ -28,6 +32,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::abort();
     }
     if (result.set.Name(i).empty()) std::abort();
+  }
+  // The same bytes as a stored set: refused whole, or read with every name in its place.
+  std::size_t at = 0;
+  const std::optional<elements::ElementSet> stored =
+      elements::ReadStoredSet(size, [&](void* into, std::size_t bytes) {
+        if (bytes > size - at) return false;
+        std::memcpy(into, data + at, bytes);
+        at += bytes;
+        return true;
+      });
+  if (stored) {
+    for (std::size_t i = 0; i < stored->size(); ++i) (void)stored->Name(i).size();
   }
   return 0;
 }
