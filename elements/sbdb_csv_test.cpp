@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include "expected_bodies_for_tests.h"
+
 #include <cmath>
 #include <string>
 
@@ -8,15 +10,6 @@
 
 namespace elements {
 namespace {
-
-constexpr double kAuTolerance = 1e-12;      // AU
-constexpr double kDegreeTolerance = 1e-12;  // degrees
-constexpr double kDayTolerance = 1e-7;      // days, for dates near 2.5e6
-
-struct Result {
-  ElementSet set;
-  ReadReport report;
-};
 
 Result ReadCsv(std::string_view text) {
   Result result;
@@ -34,43 +27,19 @@ constexpr std::string_view kTable =
     "\"C/2019 Q4\r\n(Borisov)\",2.0065,3.3565,44.053,308.15,209.12,2458826.05,-0.8514,,,\r\n";
 
 TEST(SbdbCsv, RowsGiveTheirElementsByTheHeadersNames) {
-  struct Expected {
-    std::string_view name;
-    BodyKind kind;
-    double q, e, i, node, w, perihelionJd;
-  };
-  const Expected expected[] = {
-      {"1 Ceres (A801 AA)", BodyKind::MinorPlanet, 2.5483, 0.0789, 10.5868, 80.2499, 73.2916,
-       2460628.5},
-      {"1P/Halley, the comet", BodyKind::Comet, 0.5859, 0.9679, 162.19, 59.10, 112.24,
-       2446469.97},
-      // a = 1 AU: M = 98.560766860142° is 100 days of k's mean motion after perihelion.
-      {"2000 \"Quote\" (X)", BodyKind::MinorPlanet, 0.5, 0.5, 3, 4, 5, 2459900.5},
-      {"C/2019 Q4\r\n(Borisov)", BodyKind::Comet, 2.0065, 3.3565, 44.053, 308.15, 209.12,
-       2458826.05},
-  };
+  constexpr double kNone = Body::kNotGiven;
   const Result read = ReadCsv(kTable);
-  ASSERT_FALSE(read.report.Refused()) << read.report.Refusal();
   EXPECT_EQ(read.report.Records(), 4u);
-  EXPECT_EQ(read.report.Skipped(), 0u);
-  ASSERT_EQ(read.set.size(), std::size(expected));
-  for (std::size_t k = 0; k < std::size(expected); ++k) {
-    const Expected& x = expected[k];
-    const Body body = read.set.At(k);
-    SCOPED_TRACE(x.name);
-    EXPECT_EQ(body.name, x.name);
-    EXPECT_EQ(body.kind, x.kind);
-    EXPECT_NEAR(body.conic.perihelionDistanceAu, x.q, kAuTolerance);
-    EXPECT_NEAR(body.conic.eccentricity, x.e, 1e-15);
-    EXPECT_NEAR(body.conic.inclinationDegrees, x.i, kDegreeTolerance);
-    EXPECT_NEAR(body.conic.ascendingNodeDegrees, x.node, kDegreeTolerance);
-    EXPECT_NEAR(body.conic.perihelionArgumentDegrees, x.w, kDegreeTolerance);
-    EXPECT_NEAR(body.conic.perihelionJd, x.perihelionJd, kDayTolerance);
-  }
-  EXPECT_NEAR(read.set.AbsoluteMagnitude(0), 3.34, 1e-6);
-  EXPECT_TRUE(std::isnan(read.set.AbsoluteMagnitude(1)));
-  EXPECT_NEAR(read.set.EpochJd(0), 2460600.5, kDayTolerance);
-  EXPECT_TRUE(std::isnan(read.set.EpochJd(1)));
+  ExpectBodies(read, {
+      {"1 Ceres (A801 AA)", BodyKind::MinorPlanet, 2.5483, 0.0789, 10.5868, 80.2499, 73.2916,
+       2460628.5, 3.34, 2460600.5},
+      {"1P/Halley, the comet", BodyKind::Comet, 0.5859, 0.9679, 162.19, 59.10, 112.24,
+       2446469.97, kNone, kNone},
+      // a = 1 AU: M = 98.560766860142° is 100 days of k's mean motion after perihelion.
+      {"2000 \"Quote\" (X)", BodyKind::MinorPlanet, 0.5, 0.5, 3, 4, 5, 2459900.5, 18.5, 2460000.5},
+      {"C/2019 Q4\r\n(Borisov)", BodyKind::Comet, 2.0065, 3.3565, 44.053, 308.15, 209.12,
+       2458826.05, kNone, kNone},
+  });
 }
 
 // Each bad row is reported by the line it starts on; a line end inside quotes counts.
