@@ -42,22 +42,6 @@ std::shared_ptr<const elements::ElementSet> SetOf(const std::vector<elements::Bo
   return set;
 }
 
-// The window's map on 1 January 2025, the catalogue there and nothing of it ticked.
-MapInputs MapWith(std::shared_ptr<const LoadedBodies> loaded, double mapScale = 60.0, QPoint pan = {}) {
-  MapInputs in;
-  in.width = kWidth;
-  in.height = kHeight;
-  in.yearText = QStringLiteral("2025");
-  in.monthText = QStringLiteral("1");
-  in.dayText = QStringLiteral("1");
-  in.catalogue = BodyCatalogue();
-  for (const QString& name : CatalogueWalk(in.catalogue)) in.items.push_back({name, false});
-  in.mapScale = mapScale;
-  in.panOffset = pan;
-  in.loaded = std::move(loaded);
-  return in;
-}
-
 // The screen point as the map's rule has it, worked out here on its own.
 QPoint ExpectedPoint(const MapFrame& frame, double xAu, double yAu) {
   return {frame.cx + int(std::nearbyint(static_cast<long double>(frame.mapScale) * xAu)),
@@ -152,7 +136,7 @@ TEST(LoadedOrbits, LieOnTheTrueCurveAndCoverItWithTheMarkerOnItsPoint) {
     // No names: no labels over the orbit.
     loaded->sets.push_back({"/a", "a", SetOf({{"", elements::BodyKind::Comet, conic}, {"", elements::BodyKind::Comet, conic}}),
                             false, {0, 1}});
-    const MapPicture picture = map_test::Compose(MapWith(loaded, r.mapScale, r.pan));
+    const MapPicture picture = map_test::Compose(map_test::MapWith(loaded, r.mapScale, r.pan));
     ASSERT_TRUE(picture.ok()) << r.name;
     const MapFrame frame{kCx + r.pan.x(), kCy + r.pan.y(), r.mapScale};
 
@@ -223,7 +207,7 @@ TEST(LoadedPoints, StandWhereThePositionsSayInTheirClassColours) {
   for (const Row& r : rows) bodies.push_back({r.name, r.kind, {r.q, r.e, 0, 0, r.directionDeg, kJd}});
   auto loaded = std::make_shared<LoadedBodies>();
   loaded->sets.push_back({"/p", "p", SetOf(bodies), true, std::vector<std::uint8_t>(bodies.size(), 0)});
-  const MapPicture picture = map_test::Compose(MapWith(loaded, 10.0));
+  const MapPicture picture = map_test::Compose(map_test::MapWith(loaded, 10.0));
   ASSERT_TRUE(picture.ok());
   EXPECT_TRUE(picture.markers.empty());
   const MapFrame frame{kCx, kCy, 10.0};
@@ -247,7 +231,7 @@ TEST(ClassColor, TellsEveryClassApartOnBlackAndFromTheSun) {
 }
 
 TEST(ComposeMap, WithoutLoadedBodiesIsThePictureOfTheCatalogueAlone) {
-  MapInputs in = MapWith(nullptr);
+  MapInputs in = map_test::MapWith(nullptr);
   in.belts = true;
   for (ChecklistItem& item : in.items) item.ticked = true;
   const MapPicture alone = map_test::Compose(in);
@@ -322,7 +306,7 @@ TEST(LoadedMarkers, TakeTheColourOfTheirPlaceAndAnswerWithTheirFacts) {
   loaded->sets.push_back({"/2", "2", SetOf(second), false, {0, 0, 0, 0, 0, 1}});  // place 10 + 5 = 15: colour 1
   ASSERT_EQ(loaded->BodyCount(), 16u);
   ASSERT_EQ(loaded->FirstPlaceOf(1), 10u);
-  MapInputs in = MapWith(loaded);
+  MapInputs in = map_test::MapWith(loaded);
   in.decimalSeparator = QStringLiteral(",");
   const MapPicture picture = map_test::Compose(in);
   ASSERT_TRUE(picture.ok());

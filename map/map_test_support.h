@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QStringList>
+#include <memory>
 
 #include "catalogue.h"
 #include "geometry.h"
@@ -49,6 +50,22 @@ inline OrbitEnds EndsOf(const BodyOrbit& orbit, const MapFrame& frame) { return 
 
 // Entry 0 is a spare, never ticked, so the body drawn as entry 1 is blue: apart from
 // the white labels, the white scale bar and the Sun's white rim.
+// The window's map on 1 January 2025, the catalogue there and nothing of it ticked.
+inline MapInputs MapWith(std::shared_ptr<const LoadedBodies> loaded, double mapScale = 60.0, QPoint pan = {}) {
+  MapInputs in;
+  in.width = kWidth;
+  in.height = kHeight;
+  in.yearText = QStringLiteral("2025");
+  in.monthText = QStringLiteral("1");
+  in.dayText = QStringLiteral("1");
+  in.catalogue = BodyCatalogue();
+  for (const QString& name : CatalogueWalk(in.catalogue)) in.items.push_back({name, false});
+  in.mapScale = mapScale;
+  in.panOffset = pan;
+  in.loaded = std::move(loaded);
+  return in;
+}
+
 inline const QStringList kSpare = {"Leer", "0", "1", "0", "0", "0"};
 inline constexpr Color kBodyColor = OrbitColors[1];
 

@@ -232,13 +232,7 @@ TEST(PointPlotter, BodiesThatCoincideShowBrighter) {
 TEST(ComposeMap, PointsLeaveTheTickedMarkersAndTheSunOnTopAndNothingWhenOff) {
   EnsureHeadlessApplication();
   const std::shared_ptr<const elements::ElementSet> bodies = Population(400);
-  MapInputs in;
-  in.width = kWidth;
-  in.height = kHeight;
-  in.yearText = QStringLiteral("2025");
-  in.monthText = QStringLiteral("1");
-  in.dayText = QStringLiteral("1");
-  in.mapScale = 60;
+  MapInputs in = map_test::MapWith(nullptr);
   const auto withTicks = [&](bool asPoints) {
     auto loaded = std::make_shared<LoadedBodies>();
     LoadedSet set{"/p", "p", bodies, asPoints, std::vector<std::uint8_t>(bodies->size(), 0)};
