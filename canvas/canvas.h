@@ -13,6 +13,8 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRect>
+#include <QRegion>
 #include <QString>
 #include <array>
 #include <cstddef>
@@ -99,6 +101,15 @@ class Canvas {
   // the outline's pen and brush do not hold.
   bool SetPenPixels(const PenPixels& pixels);
   void TextOut(int x, int y, const QString& text);  // top-left corner of the text at (x, y)
+  // The pixels TextOut(x, y, text) may change with a clear brush: the box of its ink in
+  // the current font (pixels); empty when it would draw nothing.
+  QRect TextInkBox(int x, int y, const QString& text) const;
+
+  // Later drawing sets pixels only inside area, within the image, and costs about the
+  // pixels let through rather than the picture's; recordings are not clipped.
+  void SetClip(const QRegion& area);  // pixels
+  void ResetClip();                   // the whole image, as a fresh canvas has it
+  QRect ClipBounds() const;           // the box around what the clip lets through, pixels
 
   int Width() const;
   int Height() const;
@@ -106,10 +117,19 @@ class Canvas {
   QImage TakeImage();  // hands the picture over; the canvas is empty afterwards
 
  private:
+  // A box the clip lets through: pixels left..right-1 and top..bottom-1 of the image.
+  struct ClipBox {
+    std::int64_t left = 0;
+    std::int64_t top = 0;
+    std::int64_t right = 0;
+    std::int64_t bottom = 0;
+  };
+
   // One row of a filled shape: pixels left..right, of which fillLeft..fillRight (none
-  // when fillLeft > fillRight) take the brush and the rest the pen.
+  // when fillLeft > fillRight) take the brush and the rest the pen; only those within
+  // the box's columns are set.
   void PaintRow(QRgb* row, std::int64_t y, std::int64_t left, std::int64_t right,
-                std::int64_t fillLeft, std::int64_t fillRight);
+                std::int64_t fillLeft, std::int64_t fillRight, const ClipBox& box);
 
   // The pixels to write, detached first when the image is shared with a copy (of the
   // canvas, or of Image()), so that copies keep what they had.
@@ -145,6 +165,8 @@ class Canvas {
   int penX_ = 0;  // current point of MoveTo and LineTo, pixels
   int penY_ = 0;
   std::array<EllipseShape, 3> shapes_{};  // the newest first
+  std::vector<ClipBox> clip_;             // disjoint, within the image; the whole image unless SetClip
+  bool clipWhole_ = true;                 // clip_ is the whole image
 };
 
 }  // namespace velmoran

@@ -1027,5 +1027,91 @@ TEST(CanvasText, TextCutByTheImageEdgesIsClipped) {
   EXPECT_EQ(image.pixel(15, 11), ToRgb(kBlack));  // between the two boxes
 }
 
+// ---------------------------------------------------------------------------------
+// A clip: what every drawing sets inside it is what it sets on the whole image, and
+// nothing outside it changes.
+
+TEST(CanvasClip, SetsInsideExactlyWhatTheWholeImageGetsAndNothingOutside) {
+  EnsureHeadlessApplication();
+  constexpr int kWidth = 97, kHeight = 61;  // pixels
+  std::uint32_t seed = 424242;
+  const auto next = [&](int range) {  // 0..range-1, a fixed sequence
+    seed = seed * 1664525u + 1013904223u;
+    return int((seed >> 8) % std::uint32_t(range));
+  };
+  // Everything the canvas draws, with the pen, brush and font states the map uses.
+  const auto drawAll = [&](Canvas& canvas, std::uint32_t drawingSeed) {
+    const std::uint32_t kept = seed;
+    seed = drawingSeed;
+    const auto coordinate = [&](int size) { return next(3) == 0 ? next(8 * size) - 4 * size : next(size + 8) - 4; };
+    Background(canvas, kBlack);
+    canvas.SetFontName(QStringLiteral("Verdana"));
+    canvas.SetFontColor(kWhite);
+    for (int k = 0; k < 40; ++k) {
+      canvas.SetPenColor(next(2) ? kRed : kYellow);
+      canvas.SetPenStyle(next(3) == 0 ? PenStyle::Dot : PenStyle::Solid);
+      if (next(2)) canvas.SetBrushColor(kBlue);
+      else canvas.SetBrushStyle(BrushStyle::Clear);
+      const int x1 = coordinate(kWidth), y1 = coordinate(kHeight), x2 = coordinate(kWidth), y2 = coordinate(kHeight);
+      switch (next(5)) {
+        case 0: canvas.Rectangle(x1, y1, x2, y2); break;
+        case 1: canvas.Ellipse(x1, y1, x2, y2); break;
+        case 2: canvas.Ellipse(x1, y1, x1 + 1 + next(12), y1 + 1 + next(12)); break;  // a marker's disc
+        case 3: canvas.MoveTo(x1, y1); canvas.LineTo(x2, y2); break;
+        default: canvas.TextOut(x1, y1, next(2) ? QStringLiteral("Jupiter") : QStringLiteral("Ceres")); break;
+      }
+    }
+    canvas.SetPenStyle(PenStyle::Solid);
+    canvas.SetPenColor(kWhite);
+    const std::vector<QPoint> polyline = {{-5, 7}, {40, 2}, {90, 58}, {3, 50}, {-5, 7}};
+    PenPixels lines;
+    if (canvas.RecordPolyline(polyline, 1 << 20, lines)) canvas.SetPenPixels(lines);
+    canvas.SetBrushStyle(BrushStyle::Clear);
+    canvas.SetPenStyle(PenStyle::Dot);
+    PenPixels ring;
+    if (canvas.RecordEllipseOutline(-20, 5, 120, 80, 1 << 20, ring)) canvas.SetPenPixels(ring);
+    seed = kept;
+  };
+  for (int n = 0; n < 60; ++n) {
+    QRegion clip;
+    for (int boxes = 1 + next(5); boxes > 0; --boxes)
+      clip |= QRect(next(kWidth + 20) - 10, next(kHeight + 20) - 10, 1 + next(40), 1 + next(30));
+    const std::uint32_t drawingSeed = seed ^ std::uint32_t(n * 7919);
+    Canvas whole(kWidth, kHeight);
+    drawAll(whole, drawingSeed);
+    Canvas clipped(kWidth, kHeight);
+    for (int y = 0; y < kHeight; ++y)  // a picture underneath that every pixel tells apart
+      for (int x = 0; x < kWidth; ++x) clipped.SetPenColor(Color(y * 131 + x)), clipped.MoveTo(x, y), clipped.LineTo(x + 1, y);
+    const QImage before = clipped.Image().copy();
+    clipped.SetClip(clip);
+    EXPECT_EQ(clipped.ClipBounds(), clip.intersected(QRect(0, 0, kWidth, kHeight)).boundingRect());
+    drawAll(clipped, drawingSeed);
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const QRgb want = clip.contains(QPoint(x, y)) ? whole.Image().pixel(x, y) : before.pixel(x, y);
+        ASSERT_EQ(clipped.Image().pixel(x, y), want) << "drawing " << n << ", pixel " << x << ", " << y;
+      }
+  }
+}
+
+TEST(CanvasClip, TextInkBoxHoldsEveryPixelTheTextChanges) {
+  EnsureHeadlessApplication();
+  for (const QString& text : {QStringLiteral("Merkur"), QStringLiteral("Jg"), QStringLiteral("(433) Eros")}) {
+    Canvas canvas = LabelCanvas(80, 30);
+    const QImage before = canvas.Image().copy();
+    canvas.SetBrushStyle(BrushStyle::Clear);
+    canvas.TextOut(7, 9, text);
+    const QRect box = canvas.TextInkBox(7, 9, text);
+    ASSERT_FALSE(box.isEmpty()) << text.toStdString();
+    QRect changed;
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 80; ++x)
+        if (canvas.Image().pixel(x, y) != before.pixel(x, y)) changed |= QRect(x, y, 1, 1);
+    EXPECT_TRUE(box.contains(changed)) << text.toStdString();
+    EXPECT_LE(box.width(), changed.width() + 8) << text.toStdString();  // not much more
+  }
+  EXPECT_TRUE(LabelCanvas(10, 10).TextInkBox(0, 0, QString()).isEmpty());
+}
+
 }  // namespace
 }  // namespace velmoran

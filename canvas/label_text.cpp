@@ -11,6 +11,8 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <climits>
+#include <limits>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -268,37 +270,59 @@ void Canvas::TextOut(int x, int y, const QString& text) {
   const LabelMask* label = FindLabel(fontName_, fontPixels_, text);
   if (label == nullptr) return;
   const i64 left = ClampCoordinate(x), top = ClampCoordinate(y);
-  const i64 width = width_, height = height_;
   uchar* bits = Bits();
   const qsizetype bytesPerLine = stride_;
 
   if (brushStyle_ == BrushStyle::Solid) {
-    const i64 x1 = std::max<i64>(left, 0), x2 = std::min<i64>(left + label->advance, width);
-    const i64 y1 = std::max<i64>(top, 0), y2 = std::min<i64>(top + label->height, height);
-    for (i64 y = y1; y < y2 && x1 < x2; ++y) {
-      QRgb* row = Row(bits, bytesPerLine, y);
-      std::fill(row + x1, row + x2, brushRgb_);
+    for (const ClipBox& box : clip_) {
+      const i64 x1 = std::max<i64>(left, box.left), x2 = std::min<i64>(left + label->advance, box.right);
+      const i64 y1 = std::max<i64>(top, box.top), y2 = std::min<i64>(top + label->height, box.bottom);
+      for (i64 y = y1; y < y2 && x1 < x2; ++y) {
+        QRgb* row = Row(bits, bytesPerLine, y);
+        std::fill(row + x1, row + x2, brushRgb_);
+      }
     }
   }
 
   const i64 maskLeft = left + label->offsetX, maskTop = top + label->offsetY;
-  const i64 c1 = std::max<i64>(0, -maskLeft), c2 = width - maskLeft;
-  const i64 r1 = std::max<i64>(0, -maskTop), r2 = std::min<i64>(i64(label->rows.size()), height - maskTop);
-  if (c1 >= c2 || r1 >= r2) return;
   const u64 over = SpreadChannels(fontRgb_);
-  if (label->onBlack.size() != label->ink.size() || label->onBlackColour != fontRgb_) {
-    label->onBlack.resize(label->ink.size());
-    for (size_t k = 0; k < label->ink.size(); ++k) label->onBlack[k] = Blend(over, kBlack, label->ink[k]);
-    label->onBlackColour = fontRgb_;
+  for (const ClipBox& box : clip_) {
+    const i64 c1 = std::max<i64>(0, box.left - maskLeft), c2 = box.right - maskLeft;
+    const i64 r1 = std::max<i64>(0, box.top - maskTop), r2 = std::min<i64>(i64(label->rows.size()), box.bottom - maskTop);
+    if (c1 >= c2 || r1 >= r2) continue;
+    if (label->onBlack.size() != label->ink.size() || label->onBlackColour != fontRgb_) {
+      label->onBlack.resize(label->ink.size());
+      for (size_t k = 0; k < label->ink.size(); ++k) label->onBlack[k] = Blend(over, kBlack, label->ink[k]);
+      label->onBlackColour = fontRgb_;
+    }
+    for (i64 r = r1; r < r2; ++r) {
+      const InkSpan& span = label->rows[size_t(r)];
+      const i64 from = std::max<i64>(span.column, c1), to = std::min<i64>(span.column + span.length, c2);
+      if (from >= to) continue;
+      const std::size_t first = span.first + std::size_t(from - span.column);
+      BlendSpan(Row(bits, bytesPerLine, maskTop + r) + (maskLeft + from), label->ink.data() + first,
+                label->onBlack.data() + first, to - from, over);
+    }
   }
-  for (i64 r = r1; r < r2; ++r) {
-    const InkSpan& span = label->rows[size_t(r)];
-    const i64 from = std::max<i64>(span.column, c1), to = std::min<i64>(span.column + span.length, c2);
-    if (from >= to) continue;
-    const std::size_t first = span.first + std::size_t(from - span.column);
-    BlendSpan(Row(bits, bytesPerLine, maskTop + r) + (maskLeft + from), label->ink.data() + first,
-              label->onBlack.data() + first, to - from, over);
+}
+
+QRect Canvas::TextInkBox(int x, int y, const QString& text) const {
+  if (text.isEmpty()) return QRect();
+  const LabelMask* label = FindLabel(fontName_, fontPixels_, text);
+  if (label == nullptr) return QRect();
+  int first = std::numeric_limits<int>::max(), last = std::numeric_limits<int>::min();  // columns of the mask
+  for (const InkSpan& span : label->rows) {
+    if (span.length == 0) continue;
+    first = std::min(first, span.column);
+    last = std::max(last, span.column + span.length - 1);
   }
+  if (first > last) return QRect();
+  const i64 left = i64{ClampCoordinate(x)} + label->offsetX, top = i64{ClampCoordinate(y)} + label->offsetY;
+  const i64 x1 = std::clamp<i64>(left + first, INT_MIN / 2, INT_MAX / 2);
+  const i64 x2 = std::clamp<i64>(left + last, INT_MIN / 2, INT_MAX / 2);
+  const i64 y1 = std::clamp<i64>(top, INT_MIN / 2, INT_MAX / 2);
+  const i64 y2 = std::clamp<i64>(top + i64(label->rows.size()) - 1, INT_MIN / 2, INT_MAX / 2);
+  return QRect(QPoint(int(x1), int(y1)), QPoint(int(x2), int(y2)));
 }
 
 }  // namespace velmoran

@@ -186,10 +186,11 @@ struct LineWalk {
   u64 twiceMajor = 0;   // 2 D
 };
 
-// The pixels of the line from (x0, y0) to (x1, y1), end pixel left out, that lie on a
-// width x height image whose rows are pitch pixels apart; nullopt when there are none.
-// Coordinates are within +-2^30.
-std::optional<LineWalk> VisiblePixels(i64 x0, i64 y0, i64 x1, i64 y1, i64 width, i64 height, i64 pitch) {
+// The pixels of the line from (x0, y0) to (x1, y1), end pixel left out, that lie in the
+// box left..right-1, top..bottom-1 of an image whose rows are pitch pixels apart; nullopt
+// when there are none. Coordinates are within +-2^30.
+std::optional<LineWalk> VisiblePixels(i64 x0, i64 y0, i64 x1, i64 y1, i64 left, i64 top, i64 right, i64 bottom,
+                                      i64 pitch) {
   const i64 dx = x1 - x0, dy = y1 - y0;
   const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
   const i64 major0 = xMajor ? x0 : y0, minor0 = xMajor ? y0 : x0;
@@ -200,12 +201,14 @@ std::optional<LineWalk> VisiblePixels(i64 x0, i64 y0, i64 x1, i64 y1, i64 width,
   const u64 d = u64(minorDelta * minorStep);
   if (D == 0) return std::nullopt;  // the end pixel is left out, so a point draws nothing
 
-  const bool inside = x0 >= 0 && y0 >= 0 && x0 < width && y0 < height &&
-                      x1 >= 0 && y1 >= 0 && x1 < width && y1 < height;
-  // A line with both ends on the image, as nearly every orbit segment is, needs no clipping.
+  const bool inside = x0 >= left && y0 >= top && x0 < right && y0 < bottom &&
+                      x1 >= left && y1 >= top && x1 < right && y1 < bottom;
+  // A line with both ends in the box, as nearly every orbit segment is, needs no clipping.
+  // The steps are the same whole numbers wherever the box's corner lies.
+  const i64 majorOrigin = xMajor ? left : top, minorOrigin = xMajor ? top : left;
   i64 iFirst = 0, iLast = i64(D) - 1;
-  if (!inside && !ClipLine(major0, minor0, xMajor ? width : height, xMajor ? height : width,
-                           majorStep, minorStep, D, d, iFirst, iLast)) {
+  if (!inside && !ClipLine(major0 - majorOrigin, minor0 - minorOrigin, xMajor ? right - left : bottom - top,
+                           xMajor ? bottom - top : right - left, majorStep, minorStep, D, d, iFirst, iLast)) {
     return std::nullopt;
   }
 
@@ -253,6 +256,7 @@ Canvas::Canvas(int width, int height, Start start)
   stride_ = image_.bytesPerLine();
   width_ = image_.width();
   height_ = image_.height();
+  ResetClip();
 }
 
 Canvas::Canvas(QImage buffer, int width, int height) {
@@ -265,6 +269,7 @@ Canvas::Canvas(QImage buffer, int width, int height) {
   stride_ = image_.bytesPerLine();
   width_ = image_.width();
   height_ = image_.height();
+  ResetClip();
 }
 
 void Canvas::SetPenColor(Color color) { penRgb_ = ToRgb(color); }
@@ -286,17 +291,39 @@ QImage Canvas::TakeImage() {
   bits_ = nullptr;
   stride_ = 0;
   width_ = height_ = 0;
+  ResetClip();
   return std::exchange(image_, QImage());
+}
+
+void Canvas::SetClip(const QRegion& area) {
+  clip_.clear();
+  for (const QRect& part : area.intersected(QRect(0, 0, width_, height_)))
+    clip_.push_back({part.left(), part.top(), i64{part.right()} + 1, i64{part.bottom()} + 1});
+  clipWhole_ = clip_.size() == 1 && clip_[0].left == 0 && clip_[0].top == 0 && clip_[0].right == width_ &&
+               clip_[0].bottom == height_;
+}
+
+void Canvas::ResetClip() {
+  clip_.assign(1, ClipBox{0, 0, width_, height_});
+  clipWhole_ = true;
+}
+
+QRect Canvas::ClipBounds() const {
+  QRect bounds;
+  for (const ClipBox& box : clip_)
+    if (box.left < box.right && box.top < box.bottom)
+      bounds |= QRect(QPoint(int(box.left), int(box.top)), QPoint(int(box.right - 1), int(box.bottom - 1)));
+  return bounds;
 }
 
 // A dotted outline keeps every other pixel of each run (DotLit); a dotted line keeps
 // every other pixel from its start. The gaps take the brush colour when the brush is
 // solid and stay untouched when clear.
-void Canvas::PaintRow(QRgb* row, i64 y, i64 left, i64 right, i64 fillLeft, i64 fillRight) {
-  const i64 lastX = i64{width_} - 1;
+void Canvas::PaintRow(QRgb* row, i64 y, i64 left, i64 right, i64 fillLeft, i64 fillRight, const ClipBox& box) {
+  const i64 firstX = box.left, lastX = box.right - 1;
   const bool brushSolid = brushStyle_ == BrushStyle::Solid;
   const auto outline = [&](i64 from, i64 to) {
-    const i64 a = std::max<i64>(from, 0);
+    const i64 a = std::max<i64>(from, firstX);
     const i64 b = std::min(to, lastX);
     if (a > b) return;
     if (penStyle_ == PenStyle::Solid) {
@@ -315,7 +342,7 @@ void Canvas::PaintRow(QRgb* row, i64 y, i64 left, i64 right, i64 fillLeft, i64 f
   }
   outline(left, fillLeft - 1);
   if (brushSolid) {
-    const i64 a = std::max<i64>(fillLeft, 0);
+    const i64 a = std::max<i64>(fillLeft, firstX);
     const i64 b = std::min(fillRight, lastX);
     if (a <= b) std::fill(row + a, row + b + 1, brushRgb_);
   }
@@ -331,25 +358,28 @@ void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
   --bottom;
   if (left > right || top > bottom) return;
 
-  const i64 firstRow = std::max<i64>(top, 0);
-  const i64 lastRow = std::min<i64>(bottom, i64{height_} - 1);
-  if (firstRow > lastRow || width_ == 0) return;
+  if (width_ == 0 || height_ == 0) return;
   // A box over the whole image in one colour, as the map's background is: one pass of
   // Qt's tuned fill.
   const bool covers = left <= 0 && top <= 0 && right >= width_ - 1 && bottom >= height_ - 1;
   const bool outlineOff = left < 0 && top < 0 && right >= width_ && bottom >= height_;
   const bool outlineLikeFill = penStyle_ == PenStyle::Solid && penRgb_ == brushRgb_;
-  if (brushStyle_ == BrushStyle::Solid && covers && (outlineOff || outlineLikeFill)) {
+  if (clipWhole_ && brushStyle_ == BrushStyle::Solid && covers && (outlineOff || outlineLikeFill)) {
     image_.fill(brushRgb_);  // detaches a shared image itself
     bits_ = image_.bits();
     return;
   }
-  uchar* bits = Bits();
-  const qsizetype bytesPerLine = stride_;
-  for (i64 y = firstRow; y <= lastRow; ++y) {
-    const bool edgeRow = y == top || y == bottom;
-    // The top and bottom rows are all outline: their fill range left+1..left is empty.
-    PaintRow(Row(bits, bytesPerLine, y), y, left, right, left + 1, edgeRow ? left : right - 1);
+  for (const ClipBox& box : clip_) {
+    const i64 firstRow = std::max<i64>(top, box.top);
+    const i64 lastRow = std::min<i64>(bottom, box.bottom - 1);
+    if (firstRow > lastRow || left >= box.right || right < box.left) continue;
+    uchar* bits = Bits();
+    const qsizetype bytesPerLine = stride_;
+    for (i64 y = firstRow; y <= lastRow; ++y) {
+      const bool edgeRow = y == top || y == bottom;
+      // The top and bottom rows are all outline: their fill range left+1..left is empty.
+      PaintRow(Row(bits, bytesPerLine, y), y, left, right, left + 1, edgeRow ? left : right - 1, box);
+    }
   }
 }
 
@@ -379,22 +409,30 @@ void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
   const std::optional<VisibleEllipse> ellipse =
       EllipseOnImage(x1, y1, x2, y2, width_, height_, brushStyle_ == BrushStyle::Clear);
   if (!ellipse) return;
-  uchar* bits = Bits();
-  const qsizetype bytesPerLine = stride_;
-  const EllipseRows& box = ellipse->rows;
-  if (box.width <= kMaxShapeSide && box.height <= kMaxShapeSide) {
-    const EllipseShape& shape = ShapeOf(int(box.width), int(box.height));
-    const i64 left = (box.sumX - box.width) / 2, top = (box.sumY - box.height) / 2;  // the box's corner
-    for (i64 y = ellipse->firstRow; y <= ellipse->lastRow; ++y) {
-      const auto& row = shape.rows[size_t(y - top)];
-      if (row[0] > row[1]) continue;
-      PaintRow(Row(bits, bytesPerLine, y), y, left + row[0], left + row[1], left + row[2], left + row[3]);
+  const EllipseRows& rows = ellipse->rows;
+  const i64 boxLeft = (rows.sumX - rows.width) / 2, boxRight = boxLeft + rows.width;  // pixels boxLeft..boxRight-1
+  for (const ClipBox& box : clip_) {
+    VisibleEllipse part = *ellipse;
+    part.firstRow = std::max(part.firstRow, box.top);
+    part.lastRow = std::min(part.lastRow, box.bottom - 1);
+    if (part.firstRow > part.lastRow || boxLeft >= box.right || boxRight <= box.left) continue;
+    uchar* bits = Bits();
+    const qsizetype bytesPerLine = stride_;
+    if (rows.width <= kMaxShapeSide && rows.height <= kMaxShapeSide) {
+      const EllipseShape& shape = ShapeOf(int(rows.width), int(rows.height));
+      const i64 top = (rows.sumY - rows.height) / 2;  // the box's corner is (boxLeft, top)
+      for (i64 y = part.firstRow; y <= part.lastRow; ++y) {
+        const auto& row = shape.rows[size_t(y - top)];
+        if (row[0] > row[1]) continue;
+        PaintRow(Row(bits, bytesPerLine, y), y, boxLeft + row[0], boxLeft + row[1], boxLeft + row[2],
+                 boxLeft + row[3], box);
+      }
+      continue;
     }
-    return;
+    ForEachEllipseRow(part, [&](i64 y, i64 left, i64 right, i64 fillLeft, i64 fillRight) {
+      PaintRow(Row(bits, bytesPerLine, y), y, left, right, fillLeft, fillRight, box);
+    });
   }
-  ForEachEllipseRow(*ellipse, [&](i64 y, i64 left, i64 right, i64 fillLeft, i64 fillRight) {
-    PaintRow(Row(bits, bytesPerLine, y), y, left, right, fillLeft, fillRight);
-  });
 }
 
 void Canvas::MoveTo(int x, int y) {
@@ -407,16 +445,18 @@ void Canvas::LineTo(int x, int y) {
   penX_ = ClampCoordinate(x);
   penY_ = ClampCoordinate(y);
   const i64 pitch = stride_ / qsizetype(sizeof(QRgb));
-  const std::optional<LineWalk> walk = VisiblePixels(x0, y0, penX_, penY_, width_, height_, pitch);
-  if (!walk) return;
-  QRgb* pixels = reinterpret_cast<QRgb*>(Bits());
-  const QRgb pen = penRgb_, brush = brushRgb_;
-  if (penStyle_ == PenStyle::Solid) {
-    StepLine(*walk, [&](i64 offset, i64) { pixels[offset] = pen; });
-  } else if (brushStyle_ == BrushStyle::Solid) {
-    StepLine(*walk, [&](i64 offset, i64 i) { pixels[offset] = (i & 1) == 0 ? pen : brush; });
-  } else {
-    StepLine(*walk, [&](i64 offset, i64 i) { if ((i & 1) == 0) pixels[offset] = pen; });
+  for (const ClipBox& box : clip_) {
+    const std::optional<LineWalk> walk = VisiblePixels(x0, y0, penX_, penY_, box.left, box.top, box.right, box.bottom, pitch);
+    if (!walk) continue;
+    QRgb* pixels = reinterpret_cast<QRgb*>(Bits());
+    const QRgb pen = penRgb_, brush = brushRgb_;
+    if (penStyle_ == PenStyle::Solid) {
+      StepLine(*walk, [&](i64 offset, i64) { pixels[offset] = pen; });
+    } else if (brushStyle_ == BrushStyle::Solid) {
+      StepLine(*walk, [&](i64 offset, i64 i) { pixels[offset] = (i & 1) == 0 ? pen : brush; });
+    } else {
+      StepLine(*walk, [&](i64 offset, i64 i) { if ((i & 1) == 0) pixels[offset] = pen; });
+    }
   }
 }
 
@@ -437,7 +477,7 @@ bool Canvas::RecordPolyline(std::span<const QPoint> points, std::size_t maxPixel
   i64 x0 = ClampCoordinate(points[0].x()), y0 = ClampCoordinate(points[0].y());
   for (const QPoint point : points.subspan(1)) {
     const i64 x1 = ClampCoordinate(point.x()), y1 = ClampCoordinate(point.y());
-    if (const std::optional<LineWalk> walk = VisiblePixels(x0, y0, x1, y1, width_, height_, pitch)) {
+    if (const std::optional<LineWalk> walk = VisiblePixels(x0, y0, x1, y1, 0, 0, width_, height_, pitch)) {
       const size_t recorded = out.offsets_.size();
       if (u64(walk->count) > maxPixels - std::min(maxPixels, recorded)) {
         out = PenPixels{};
@@ -507,7 +547,27 @@ bool Canvas::SetPenPixels(const PenPixels& recorded) {
     return false;
   }
   if (recorded.outline_ && (recorded.outlineStyle_ != penStyle_ || brushStyle_ != BrushStyle::Clear)) return false;
-  if (!recorded.offsets_.empty()) {
+  if (!recorded.offsets_.empty() && !clipWhole_) {
+    QRgb* pixels = reinterpret_cast<QRgb*>(Bits());
+    const QRgb pen = penRgb_;
+    const std::uint32_t* const begin = recorded.offsets_.data();
+    const std::uint32_t* const end = begin + recorded.offsets_.size();
+    const i64 pitch = recorded.rowPitch_;
+    for (const ClipBox& box : clip_) {
+      const std::uint32_t* at = std::lower_bound(begin, end, u64(box.top * pitch + box.left));
+      for (i64 y = box.top; y < box.bottom && at != end; ++y) {
+        const u64 rowLeft = u64(y * pitch + box.left), rowRight = u64(y * pitch + box.right);
+        // The next row's pixels lie a few places on, mostly: gallop there, then search.
+        if (*at < rowLeft) {
+          std::size_t step = 1;
+          const std::uint32_t* low = at;
+          while (std::size_t(end - low) > step && low[step] < rowLeft) low += step, step *= 2;
+          at = std::lower_bound(low, std::min(end, low + step + 1), rowLeft);
+        }
+        for (; at != end && *at < rowRight; ++at) pixels[*at] = pen;
+      }
+    }
+  } else if (!recorded.offsets_.empty()) {
     QRgb* pixels = reinterpret_cast<QRgb*>(Bits());
     const QRgb pen = penRgb_;
     const std::uint32_t* offsets = recorded.offsets_.data();
