@@ -27,6 +27,10 @@ std::optional<MarkerPlacement> PlaceLoadedBody(const QString& name, const orbita
 // The colour of the body at place k among all loaded bodies: OrbitColors[k mod 14].
 Color LoadedBodyColor(std::size_t place);
 
+// The markers DrawTickedBodies draws, in its order, without drawing.
+std::vector<MarkerPlacement> TickedBodyMarkers(const LoadedBodies& loaded, const MapFrame& frame,
+                                               double jd);  // Julian Day (TT)
+
 // For every ticked body, set by set and body by body: its orbit (ConicOrbitPolyline) in
 // its colour, then its marker and label. Each marker drawn is appended to drawn.
 void DrawTickedBodies(Canvas& canvas, const LoadedBodies& loaded, const MapFrame& frame,

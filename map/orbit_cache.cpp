@@ -13,24 +13,24 @@ namespace velmoran {
 
 namespace {
 
-// Both ends beyond the same edge of the picture: every pixel of the segment lies in the
-// box of its ends, so none is on the picture.
-bool OffThePicture(QPoint a, QPoint b, int width, int height) {
-  return (a.x() < 0 && b.x() < 0) || (a.y() < 0 && b.y() < 0) || (a.x() >= width && b.x() >= width) ||
-         (a.y() >= height && b.y() >= height);
+// Both ends beyond the same edge of the box the canvas's clip lets through: every pixel
+// of the segment lies in the box of its ends, so none is drawn.
+bool OffTheClip(QPoint a, QPoint b, const QRect& clip) {
+  return (a.x() < clip.left() && b.x() < clip.left()) || (a.y() < clip.top() && b.y() < clip.top()) ||
+         (a.x() > clip.right() && b.x() > clip.right()) || (a.y() > clip.bottom() && b.y() > clip.bottom());
 }
 
 // The closed polygon: MoveTo the perihelion, then 180 segments. Segments that cannot
 // show, and empty ones, are passed over (the canvas would draw nothing for them either);
 // the next one that can show starts with a MoveTo, so the pixels are the same.
 void DrawOrbitLines(Canvas& canvas, const OrbitVertices& vertices) {
-  const int width = canvas.Width(), height = canvas.Height();
+  const QRect clip = canvas.ClipBounds();
   canvas.MoveTo(vertices[0].x(), vertices[0].y());
   bool penOnPrevious = true;  // the canvas's current point is vertices[j - 1]
   for (size_t j = 1; j < vertices.size(); ++j) {
     const QPoint from = vertices[j - 1], to = vertices[j];
     if (from == to) continue;
-    if (OffThePicture(from, to, width, height)) {
+    if (OffTheClip(from, to, clip)) {
       penOnPrevious = false;
       continue;
     }
@@ -94,6 +94,14 @@ OrbitCache::Entry& OrbitCache::Find(const BodyOrbit& orbit, double mapScale) {
   entry->lastUse = uses_;
   entry->offsets = OrbitPolygon(orbit, MapFrame{0, 0, mapScale});
   return *entry;
+}
+
+OrbitEnds OrbitCache::EndsOf(const BodyOrbit& orbit, const MapFrame& frame) {
+  const Entry& entry = Find(orbit, frame.mapScale);
+  const auto at = [&](size_t j) {
+    return QPoint(Shifted(frame.cx, entry.offsets[j].x()), Shifted(frame.cy, entry.offsets[j].y()));
+  };
+  return {at(0), at(size_t(kAphelionVertex))};
 }
 
 OrbitEnds OrbitCache::DrawOrbit(Canvas& canvas, const BodyOrbit& orbit, const MapFrame& frame) {
@@ -172,15 +180,18 @@ std::optional<BodyOrbit> OrbitCache::OrbitOf(const QStringList& catalogue, qsize
   return kept.orbit;
 }
 
-QImage OrbitCache::TakePictureBuffer(int width, int height) {
+KeptPicture OrbitCache::TakePicture(int width, int height) {
   // The newest first: its memory is the likeliest to be in the cache still.
-  for (QImage& picture : {std::ref(pictures_[1]), std::ref(pictures_[0])})
-    if (picture.isDetached() && picture.width() == width && picture.height() == height) return std::exchange(picture, QImage());
-  return QImage();
+  for (KeptPicture& kept : {std::ref(pictures_[1]), std::ref(pictures_[0])})
+    if (kept.image.isDetached() && kept.image.width() == width && kept.image.height() == height)
+      return std::exchange(kept, KeptPicture{});
+  return KeptPicture{};
 }
 
-void OrbitCache::KeepPicture(const QImage& picture) {
+void OrbitCache::KeepPicture(const KeptPicture& picture) {
   pictures_[0] = std::exchange(pictures_[1], picture);
+  last_ = KeptPicture{QImage(), picture.still, picture.moving};
+  lastKey_ = picture.image.isNull() ? 0 : picture.image.cacheKey();
 }
 
 std::size_t OrbitCache::MemoryBytes() const {

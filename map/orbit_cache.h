@@ -22,6 +22,7 @@
 
 #include "canvas/canvas.h"
 #include "geometry.h"
+#include "still_view.h"
 
 namespace velmoran {
 
@@ -35,6 +36,9 @@ class OrbitCache {
   static constexpr std::size_t kMaxMemoryBytes =
       kCapacity * (sizeof(OrbitVertices) + kMaxPixelsPerOrbit * sizeof(std::uint32_t) + 256) +
       kOutlineCapacity * (kMaxPixelsPerOrbit * sizeof(std::uint32_t) + 128);
+
+  // The end pixels DrawOrbit returns, without drawing.
+  OrbitEnds EndsOf(const BodyOrbit& orbit, const MapFrame& frame);
 
   // Draws the orbit's closed polygon (OrbitPolygon of orbit and frame: MoveTo vertex 0,
   // then LineTo each further vertex) in the canvas's pen colour, as a solid pen draws
@@ -52,11 +56,17 @@ class OrbitCache {
   // while the catalogue's lines stay the same.
   std::optional<BodyOrbit> OrbitOf(const QStringList& catalogue, qsizetype item, const QString& name);
 
-  // A buffer of this size that only the cache holds, the newest first, or a null image.
-  QImage TakePictureBuffer(int width, int height);   // pixels
+  // A kept picture of this size whose buffer only the cache holds, the newest first, with
+  // what it shows; a null image when there is none.
+  KeptPicture TakePicture(int width, int height);  // pixels
   // Shares the finished picture, to draw on it again once its other holders let go.
   // At most two pictures are kept, both of the last size handed in.
-  void KeepPicture(const QImage& picture);
+  void KeepPicture(const KeptPicture& picture);
+  // The picture kept last, as it was kept (its image's cache key then, 0 when none), and
+  // what it shows.
+  qint64 LastPictureKey() const { return lastKey_; }
+  const std::optional<StillView>& LastStillView() const { return last_.still; }
+  const QRegion& LastMovingRegion() const { return last_.moving; }
 
  private:
   // The pixels of one thing drawn for one view (centre or box, and picture size): none
@@ -103,7 +113,9 @@ class OrbitCache {
     KeptPixels kept;
   };
   std::vector<OutlineEntry> outlines_;
-  std::array<QImage, 2> pictures_;  // the newest last
+  std::array<KeptPicture, 2> pictures_;  // the newest last
+  KeptPicture last_;                     // what the newest kept showed, without its image
+  qint64 lastKey_ = 0;                   // its image's cache key when kept
   QStringList catalogue_;           // the lines the orbits below were read from
   struct ReadOrbit {
     QString name;

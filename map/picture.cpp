@@ -104,6 +104,32 @@ ScaleBar ComposeScaleBar(double mapScale, const QString& decimalSeparator) {
   return bar;
 }
 
+namespace {
+
+// A catalogue entry to draw: its orbit, its colour and its markers, placed before
+// anything is drawn so that the region they cover is known first.
+struct PlacedEntry {
+  qsizetype item = 0;
+  Color color = 0;
+  BodyOrbit orbit;
+  BodyMarkers markers;
+};
+
+bool AnyTicked(const LoadedBodies& loaded) {
+  return std::any_of(loaded.sets.begin(), loaded.sets.end(), [](const LoadedSet& set) {
+    return std::any_of(set.ticked.begin(), set.ticked.end(), [](std::uint8_t tick) { return tick != 0; });
+  });
+}
+
+// The pixels a marker's disc and its label (drawn with a clear brush) may set.
+QRegion MarkerRegion(const Canvas& canvas, const MarkerPlacement& placement) {
+  QRegion region(QRect(QPoint(placement.boxLeft, placement.boxTop),
+                       QPoint(placement.boxRight - 1, placement.boxBottom - 1)));
+  return region.united(canvas.TextInkBox(placement.labelAt.x(), placement.labelAt.y(), placement.label));
+}
+
+}  // namespace
+
 MapPicture ComposeMap(const MapInputs& in, OrbitCache& cache, PointPlotter* plotter) {
   // The fields are read year, month, day; the first that is no integer is the error.
   const std::optional<std::int32_t> year = StrToInt(in.yearText);
@@ -114,12 +140,51 @@ MapPicture ComposeMap(const MapInputs& in, OrbitCache& cache, PointPlotter* plot
   if (!day) return {QImage(), NotAnIntegerMessage(in.dayText), {}, 0.0};
 
   const int width = std::max(in.width, 0), height = std::max(in.height, 0);
-  // The background box covers every pixel, so an earlier picture's buffer will do.
-  Canvas canvas(cache.TakePictureBuffer(width, height), width, height);
+  const QRect whole(0, 0, width, height);
+  // A kept picture is drawn on again: whole, or where it differs from this one.
+  KeptPicture kept = cache.TakePicture(width, height);
+  const bool keptImage = !kept.image.isNull();
+  Canvas canvas(std::move(kept.image), width, height);
   const int boxCx = width / 2, boxCy = height / 2;
   const MapFrame frame{PannedCentre(boxCx, in.panOffset.x()), PannedCentre(boxCy, in.panOffset.y()), in.mapScale};
 
   SetLabelFont(canvas);
+
+  // The markers first: where they lie is where this picture may differ from another of
+  // the same still view.
+  const double jd = orbital::JulianDay(*year, *month, *day);  // the map's date
+  std::vector<DrawnMarker> drawn;
+  drawn.reserve(size_t(in.items.size()));
+  std::vector<PlacedEntry> placed;
+  placed.reserve(size_t(in.items.size()));
+  const orbital::PerturbationHarmonics harmonics = orbital::OuterPlanetHarmonics(jd);  // once for all giants
+  for (qsizetype i = 0; i < in.items.size(); ++i) {
+    const ChecklistItem& item = in.items[i];
+    if (!item.ticked) continue;
+    // A name without its five lines in the catalogue has nothing to draw.
+    const std::optional<BodyOrbit> orbit = cache.OrbitOf(in.catalogue, i, item.name);
+    if (!orbit) continue;
+    const OrbitEnds ends = cache.EndsOf(*orbit, frame);
+    placed.push_back({i, OrbitColors[i % 14], *orbit,
+                      PlaceMarkers(item.name, *orbit, frame, jd, ends,
+                                   in.keplerMotion ? Motion::Kepler : Motion::MeanAnomaly, &harmonics)});
+    for (int m = 0; m < placed.back().markers.count; ++m) drawn.push_back({i, placed.back().markers.markers[size_t(m)]});
+  }
+
+  // Points move everywhere, so a picture with points is composed whole.
+  const LoadedBodies* loaded = in.loaded.get();
+  const bool points = loaded && AnyPoints(*loaded);
+  std::optional<StillView> still;
+  QRegion moving;
+  if (!points) {
+    still = StillView{width, height, in.belts, in.items, in.catalogue, in.mapScale, in.panOffset,
+                      in.decimalSeparator, loaded && AnyTicked(*loaded) ? in.loaded : nullptr};
+    for (const DrawnMarker& marker : drawn) moving += MarkerRegion(canvas, marker.placement);
+    if (still->loaded)
+      for (const MarkerPlacement& marker : TickedBodyMarkers(*loaded, frame, jd)) moving += MarkerRegion(canvas, marker);
+    moving &= whole;
+  }
+  if (keptImage && still && kept.still == still) canvas.SetClip(moving.united(kept.moving));
 
   // The starting black pen outlines the background; the box covers odd sizes too, and
   // stands on the paint box's centre, so a panned map is still covered.
@@ -128,41 +193,26 @@ MapPicture ComposeMap(const MapInputs& in, OrbitCache& cache, PointPlotter* plot
 
   if (in.belts) DrawBelts(canvas, frame, cache);
 
-  const double jd = orbital::JulianDay(*year, *month, *day);  // the map's date
-  std::vector<DrawnMarker> drawn;
-  drawn.reserve(size_t(in.items.size()));
-  const orbital::PerturbationHarmonics harmonics = orbital::OuterPlanetHarmonics(jd);  // once for all giants
-  for (qsizetype i = 0; i < in.items.size(); ++i) {
-    const ChecklistItem& item = in.items[i];
-    if (!item.ticked) continue;
-    // A name without its five lines in the catalogue has nothing to draw.
-    const std::optional<BodyOrbit> orbit = cache.OrbitOf(in.catalogue, i, item.name);
-    if (!orbit) continue;
-    const Color color = OrbitColors[i % 14];
-    canvas.SetPenColor(color);
-    canvas.SetBrushColor(color);
-    const OrbitEnds ends = cache.DrawOrbit(canvas, *orbit, frame);
-    const BodyMarkers placed = PlaceMarkers(item.name, *orbit, frame, jd, ends,
-                                            in.keplerMotion ? Motion::Kepler : Motion::MeanAnomaly, &harmonics);
-    for (int m = 0; m < placed.count; ++m) {
-      DrawMarker(canvas, placed.markers[size_t(m)]);
-      drawn.push_back({i, placed.markers[size_t(m)]});
-    }
+  for (const PlacedEntry& entry : placed) {
+    canvas.SetPenColor(entry.color);
+    canvas.SetBrushColor(entry.color);
+    cache.DrawOrbit(canvas, entry.orbit, frame);
+    for (int m = 0; m < entry.markers.count; ++m) DrawMarker(canvas, entry.markers.markers[size_t(m)]);
   }
 
   bool pointsPending = false;
-  if (const LoadedBodies* loaded = in.loaded.get()) {
-    if (AnyPoints(*loaded)) {
+  if (loaded) {
+    if (points) {
       // The points go straight into the picture's rows; the canvas then carries on with
       // the same pixels and the labels' font.
-      QImage points = canvas.TakeImage();
+      QImage pointImage = canvas.TakeImage();
       if (plotter) {
-        pointsPending = plotter->Plot(points, *loaded, frame, jd);
+        pointsPending = plotter->Plot(pointImage, *loaded, frame, jd);
       } else {
         PointPlotter alone(1);
-        pointsPending = alone.Plot(points, *loaded, frame, jd);
+        pointsPending = alone.Plot(pointImage, *loaded, frame, jd);
       }
-      canvas = Canvas(std::move(points), width, height);
+      canvas = Canvas(std::move(pointImage), width, height);
       SetLabelFont(canvas);
     }
     DrawTickedBodies(canvas, *loaded, frame, jd, QSize(width, height), drawn);
@@ -175,8 +225,16 @@ MapPicture ComposeMap(const MapInputs& in, OrbitCache& cache, PointPlotter* plot
   canvas.Ellipse(frame.cx - kSunRadius, frame.cy - kSunRadius, frame.cx + kSunRadius + 1, frame.cy + kSunRadius + 1);
 
   QImage picture = canvas.TakeImage();
-  cache.KeepPicture(picture);
-  return {std::move(picture), QString(), std::move(drawn), jd, pointsPending};
+  MapPicture result{picture, QString(), std::move(drawn), jd, pointsPending};
+  // Against the cache's last picture: of the same still view, only the markers moved.
+  if (still && cache.LastStillView() == still) {
+    result.changed = moving.united(cache.LastMovingRegion());
+    result.changedFrom = cache.LastPictureKey();
+  } else {
+    result.changed = QRegion(whole);
+  }
+  cache.KeepPicture({std::move(picture), std::move(still), std::move(moving)});
+  return result;
 }
 
 }  // namespace velmoran

@@ -19,6 +19,7 @@
 #include "markers.h"
 #include "orbit_cache.h"
 #include "point_plotter.h"
+#include "still_view.h"
 
 namespace velmoran {
 
@@ -26,11 +27,6 @@ namespace velmoran {
 inline constexpr Color OrbitColors[14] = {
     0x00FFFFFF, 0x00FF0000, 0x000000FF, 0x0000FF00, 0x00FFFF00, 0x00FF00FF, 0x0000FFFF,
     0x00FF7FFF, 0x007FFFFF, 0x00FFFF7F, 0x00FF7F00, 0x00FF007F, 0x00FF7F7F, 0x0000FF7F,
-};
-
-struct ChecklistItem {
-  QString name;
-  bool ticked = false;
 };
 
 struct MapInputs {
@@ -47,7 +43,8 @@ struct MapInputs {
   QString decimalSeparator = QStringLiteral(".");  // of the user's locale, for the scale text
   bool keplerMotion = false;     // Pluto and the small bodies by Kepler's equation, not mean motion
   // The bodies of the element files, drawn after the catalogue's: the sets shown as points,
-  // then the ticked bodies with orbit, marker and label. Null or empty: none.
+  // then the ticked bodies with orbit, marker and label. Null or empty: none. A snapshot
+  // is never changed once handed to a picture; changed bodies come as a new one.
   std::shared_ptr<const LoadedBodies> loaded = nullptr;
 };
 
@@ -70,10 +67,16 @@ struct MapPicture {
   // Some set's points are left out while its batch is being prepared: compose again once
   // the plotter says it is ready (or on the next tick), and they are there.
   bool pointsPending = false;
+  // Where the picture differs from the one whose image had cache key changedFrom, the
+  // cache's last picture; changedFrom 0 (and the whole picture here): from any other.
+  QRegion changed;
+  qint64 changedFrom = 0;
   bool ok() const { return error.isEmpty(); }
 };
 
 // The cache and the plotter change only what is kept for later pictures, never the pixels.
+// A kept picture of the same still view is composed again only where the markers and
+// labels were and are; the pixels are those of composing it whole.
 // Without a plotter the points are placed by one made for this picture alone, on the
 // caller's thread, preparing there what no batch holds yet: the same pixels, slowly.
 MapPicture ComposeMap(const MapInputs& inputs, OrbitCache& cache, PointPlotter* plotter = nullptr);
