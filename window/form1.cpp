@@ -599,7 +599,7 @@ void Tform1::PB1Paint(QObject* sender) {
   if (followed_) CentreFollowed(inputs, picture);
   factsToolTip_->SetShown({std::move(picture.markers), inputs.items, inputs.catalogue, picture.jd,
                            inputs.decimalSeparator, inputs.loaded});
-  PB1->CopyPicture(std::move(picture.image));
+  PB1->CopyPicture(std::move(picture.image), picture.changed, picture.changedFrom);
 }
 
 void Tform1::S8C(QObject* sender) {

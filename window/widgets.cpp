@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
 #include <algorithm>
@@ -15,23 +16,39 @@ PaintBox::PaintBox(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void PaintBox::CopyPicture(QImage picture) {
+void PaintBox::CopyPicture(QImage picture, const QRegion& changed, qint64 changedFrom) {
+  const bool partly = changedFrom != 0 && changedFrom == picture_.cacheKey() && picture.size() == picture_.size();
+  const QRegion differs = partly ? changed : QRegion(rect());
   picture_ = std::move(picture);
-  if (painting_) return;  // paintEvent draws it in a moment
+  if (painting_) {  // paintEvent draws it in a moment, where it paints
+    changedWhilePainting_ += differs;
+    return;
+  }
   pictureFresh_ = true;
-  update();
+  update(differs);
 }
 
-void PaintBox::paintEvent(QPaintEvent*) {
+void PaintBox::paintEvent(QPaintEvent* event) {
   painting_ = true;
   if (!pictureFresh_ || picture_.size() != size()) emit paint();
   painting_ = false;
   pictureFresh_ = false;
   QPainter painter(this);  // no SmoothPixmapTransform: a scaled picture keeps its pixels
-  painter.drawImage(QPoint(0, 0), picture_);
+  const QRect pictureRect(QPoint(0, 0), picture_.size());
+  for (const QRect& part : event->region()) {
+    const QRect shown = part.intersected(pictureRect);
+    if (!shown.isEmpty()) painter.drawImage(shown.topLeft(), picture_, shown);
+  }
   // Where no picture lies yet (none composed, or the box just grew): the map's black.
-  const QRegion uncovered = QRegion(rect()).subtracted(QRect(QPoint(0, 0), picture_.size()));
+  const QRegion uncovered = event->region().subtracted(pictureRect);
   for (const QRect& part : uncovered) painter.fillRect(part, Qt::black);
+  // A picture composed just now may differ beyond what this paint covers: that part next.
+  const QRegion rest = changedWhilePainting_.subtracted(event->region());
+  changedWhilePainting_ = QRegion();
+  if (!rest.isEmpty()) {
+    pictureFresh_ = true;
+    update(rest);
+  }
 }
 
 // ---- CheckListBox

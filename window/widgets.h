@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QListWidget>
+#include <QRegion>
 #include <QWidget>
 
 class QMouseEvent;
@@ -22,8 +23,10 @@ class PaintBox : public QWidget {
  public:
   explicit PaintBox(QWidget* parent = nullptr);
 
-  // Takes the picture, composed at this box's logical size, and shows it.
-  void CopyPicture(QImage picture);
+  // Takes the picture, composed at this box's logical size, and shows it. When the
+  // picture on show has cache key changedFrom (not 0), the new one differs from it only
+  // in changed (logical pixels), and only that part of the screen is painted again.
+  void CopyPicture(QImage picture, const QRegion& changed = QRegion(), qint64 changedFrom = 0);
   // The picture on show: the last one composed without error.
   const QImage& Picture() const { return picture_; }
 
@@ -37,6 +40,7 @@ class PaintBox : public QWidget {
   QImage picture_;
   bool pictureFresh_ = false;  // handed over since the last paint, not yet shown
   bool painting_ = false;      // inside paintEvent: a picture handed over now is shown now
+  QRegion changedWhilePainting_;  // where a picture handed over inside paintEvent differs from the last
 };
 
 // The check list of bodies. userClicked() comes once for each mouse click on an entry
