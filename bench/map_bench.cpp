@@ -52,6 +52,35 @@ void BM_MapFrame(benchmark::State& state) {
   }
 }
 
+// A simulation step: the date a day on, the last picture held as a screen holds it, so
+// that the cache brings its other buffer up to date where the markers were and are; the
+// screen takes only the changed part.
+void BM_MapStep(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0));
+  const int height = static_cast<int>(state.range(1));
+  velmoran::EnsureHeadlessApplication();
+  velmoran::MapInputs in = AllBodies(width, height);
+  QImage screen(width, height, QImage::Format_RGB32);
+  velmoran::OrbitCache cache;
+  QImage shown;
+  int day = 0;
+  std::int64_t changedPixels = 0, steps = 0;
+  for (auto _ : state) {
+    in.dayText = QString::number(1 + day++ % 3650);
+    velmoran::MapPicture picture = velmoran::ComposeMap(in, cache);
+    for (const QRect& part : picture.changed) {
+      for (int y = part.top(); y <= part.bottom(); ++y)
+        std::memcpy(screen.scanLine(y) + part.left() * 4, picture.image.constScanLine(y) + part.left() * 4,
+                    size_t(part.width()) * 4);
+      changedPixels += std::int64_t(part.width()) * part.height();
+    }
+    ++steps;
+    shown = std::move(picture.image);
+    benchmark::DoNotOptimize(screen.constBits());
+  }
+  state.counters["changed_pixels"] = double(changedPixels) / double(std::max<std::int64_t>(steps, 1));
+}
+
 // What every picture must do and no more: fill its buffer, which it draws on again
 // frame after frame as the map's pictures do, and hand it to the screen.
 void BM_MapFloor(benchmark::State& state) {
@@ -119,3 +148,4 @@ void BM_MapPoints(benchmark::State& state) {
 BENCHMARK(BM_MapPoints)->Arg(std::int64_t(velmoran::bench::kMpcorbBodies))->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MapFloor)->Args({848, 679})->Args({3840, 2160});
 BENCHMARK(BM_MapFrame)->Args({848, 679})->Args({3840, 2160});
+BENCHMARK(BM_MapStep)->Args({848, 679})->Args({3840, 2160});

@@ -5,8 +5,9 @@
 // process start to the first painted map and the peak resident memory, each beside its
 // goal. Alternating with the simulation, in rounds of 2 seconds each, runs its floor:
 // the same window whose date fields are rewritten every 10 ms as a step rewrites them,
-// showing a new black picture each step without composing one; the program's CPU is
-// printed as a ratio to the floor's. A benchmark, not a test: it ends with status 0
+// showing a new black picture each step without composing one (maximised with --size:
+// composing and showing no picture at all); the program's CPU is printed as a ratio to
+// the floor's. A benchmark, not a test: it ends with status 0
 // whatever the figures are.
 //
 //   velmoran_window_bench [--store FOLDER] [--points N] [--size WxH [--pixel-ratio R]]
@@ -317,7 +318,9 @@ int main(int argc, char* argv[]) {
   });
 
   // The floor's steps: the fields rewritten as a step of as many days rewrites them, and a
-  // new black picture handed over, from two buffers used in turn as the map's are.
+  // new black picture handed over, from two buffers used in turn as the map's are. The
+  // maximised window's floor composes no picture at all: only the fields.
+  const bool composesNoPicture = options.width > 0;
   std::array<QImage, 2> floorPictures = {QImage(window.PB1->size(), QImage::Format_RGB32),
                                          QImage(window.PB1->size(), QImage::Format_RGB32)};
   std::size_t floorTurn = 0;
@@ -336,6 +339,7 @@ int main(int argc, char* argv[]) {
     write(window.E1, QString::number(floorDay));
     write(window.E2, QString::number(floorMonth));
     write(window.E3, QString::number(floorYear));
+    if (composesNoPicture) return;
     QImage& picture = floorPictures[floorTurn];
     floorTurn = 1 - floorTurn;
     picture.fill(Qt::black);
@@ -415,12 +419,14 @@ int main(int argc, char* argv[]) {
                 Verdict(cpuPercent <= kMaxCpuPercentOfOneCore), cpuSeconds, wallSeconds);
   }
   const double maxRatio = options.width > 0 ? kMaxCpuRatioToFloorMaximised : kMaxCpuRatioToFloor;
+  const char* floorKind = composesNoPicture ? "fields only, no picture" : "fields and a black picture";
   if (options.points > 0) {
-    std::printf("  %-28s %8.2f   no goal        (floor: %.1f %% of one core, fields and a black picture each step)\n",
-                "CPU, ratio to the floor", cpuRatio, floorCpuPercent);
+    std::printf("  %-28s %8.2f   no goal        (floor: %.1f %% of one core, %s each step)\n",
+                "CPU, ratio to the floor", cpuRatio, floorCpuPercent, floorKind);
   } else {
-    std::printf("  %-28s %8.2f   goal <= %-5.1f %s   (floor: %.1f %% of one core, fields and a black picture each step)\n",
-                "CPU, ratio to the floor", cpuRatio, maxRatio, Verdict(cpuRatio <= maxRatio), floorCpuPercent);
+    std::printf("  %-28s %8.2f   goal <= %-5.1f %s   (floor: %.1f %% of one core, %s each step)\n",
+                "CPU, ratio to the floor", cpuRatio, maxRatio, Verdict(cpuRatio <= maxRatio), floorCpuPercent,
+                floorKind);
   }
   std::printf("  %-28s %8.1f   goal <= %-5.0f %s   (from %s; PB1 painted at %.1f ms, main() at %.1f ms)\n",
               "first painted map, ms", firstPaintMs, kMaxFirstPaintMilliseconds,

@@ -166,6 +166,14 @@ class Canvas {
   int penY_ = 0;
   std::array<EllipseShape, 3> shapes_{};  // the newest first
   std::vector<ClipBox> clip_;             // disjoint, within the image; the whole image unless SetClip
+  // Runs of clip_ that share their rows, left to right: a region's bands.
+  struct ClipBand {
+    std::int64_t top = 0;      // rows top..bottom-1
+    std::int64_t bottom = 0;
+    std::size_t first = 0;     // clip_[first..last-1]
+    std::size_t last = 0;
+  };
+  std::vector<ClipBand> bands_;
   bool clipWhole_ = true;                 // clip_ is the whole image
 };
 

@@ -301,10 +301,18 @@ void Canvas::SetClip(const QRegion& area) {
     clip_.push_back({part.left(), part.top(), i64{part.right()} + 1, i64{part.bottom()} + 1});
   clipWhole_ = clip_.size() == 1 && clip_[0].left == 0 && clip_[0].top == 0 && clip_[0].right == width_ &&
                clip_[0].bottom == height_;
+  // A region's boxes come band by band, each band's left to right.
+  bands_.clear();
+  for (std::size_t k = 0; k < clip_.size(); ++k) {
+    if (bands_.empty() || bands_.back().top != clip_[k].top || bands_.back().bottom != clip_[k].bottom)
+      bands_.push_back({clip_[k].top, clip_[k].bottom, k, k});
+    bands_.back().last = k + 1;
+  }
 }
 
 void Canvas::ResetClip() {
   clip_.assign(1, ClipBox{0, 0, width_, height_});
+  bands_.assign(1, ClipBand{0, height_, 0, 1});
   clipWhole_ = true;
 }
 
@@ -553,10 +561,13 @@ bool Canvas::SetPenPixels(const PenPixels& recorded) {
     const std::uint32_t* const begin = recorded.offsets_.data();
     const std::uint32_t* const end = begin + recorded.offsets_.size();
     const i64 pitch = recorded.rowPitch_;
-    for (const ClipBox& box : clip_) {
-      const std::uint32_t* at = std::lower_bound(begin, end, u64(box.top * pitch + box.left));
-      for (i64 y = box.top; y < box.bottom && at != end; ++y) {
-        const u64 rowLeft = u64(y * pitch + box.left), rowRight = u64(y * pitch + box.right);
+    // Band by band and row by row, each row's pixels from its first box's left edge on
+    // tried against the boxes in turn: the cost follows the rows let through.
+    const std::uint32_t* at = begin;
+    for (const ClipBand& band : bands_) {
+      const i64 left = clip_[band.first].left, right = clip_[band.last - 1].right;
+      for (i64 y = band.top; y < band.bottom && at != end; ++y) {
+        const u64 rowLeft = u64(y * pitch + left), rowRight = u64(y * pitch + right);
         // The next row's pixels lie a few places on, mostly: gallop there, then search.
         if (*at < rowLeft) {
           std::size_t step = 1;
@@ -564,7 +575,12 @@ bool Canvas::SetPenPixels(const PenPixels& recorded) {
           while (std::size_t(end - low) > step && low[step] < rowLeft) low += step, step *= 2;
           at = std::lower_bound(low, std::min(end, low + step + 1), rowLeft);
         }
-        for (; at != end && *at < rowRight; ++at) pixels[*at] = pen;
+        std::size_t k = band.first;
+        for (; at != end && *at < rowRight; ++at) {
+          const i64 x = i64(*at) - y * pitch;
+          while (clip_[k].right <= x) ++k;  // within the row, so some box ends beyond x
+          if (x >= clip_[k].left) pixels[*at] = pen;
+        }
       }
     }
   } else if (!recorded.offsets_.empty()) {
