@@ -16,6 +16,7 @@
 #include <QRect>
 #include <QRegion>
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -43,7 +44,10 @@ class Canvas;
 class PenPixels {
  public:
   std::size_t PixelCount() const { return offsets_.size(); }
-  std::size_t MemoryBytes() const { return offsets_.capacity() * sizeof(std::uint32_t); }
+  std::size_t MemoryBytes() const {
+    return (offsets_.capacity() + rowStarts_.capacity()) * sizeof(std::uint32_t) +
+           tiles_.capacity() * sizeof(std::uint64_t);
+  }
 
  private:
   friend class Canvas;
@@ -54,6 +58,16 @@ class PenPixels {
   PenStyle outlineStyle_ = PenStyle::Solid;  // the pen an outline was recorded with
   QPoint end_;              // a polyline's last point, clamped as MoveTo keeps it
   std::vector<std::uint32_t> offsets_;  // y · rowPitch + x of every pixel set, in memory order
+  // Where each row's pixels start in offsets_ (height + 1 entries), and which tiles of
+  // kTileSide × kTileSide pixels hold any of them, row of tiles after row, a bit each: a
+  // clip mostly lets through rows and tiles that a line or outline never enters.
+  static constexpr int kTileSide = 32;  // pixels
+  std::vector<std::uint32_t> rowStarts_;
+  int tilesAcross_ = 0;
+  std::vector<std::uint64_t> tiles_;
+  std::int64_t left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;  // the box around them, pixels, right and bottom excluded
+  bool AnyInTiles(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) const;  // pixels within the image, right and bottom excluded
+  void IndexRowsAndTiles();
 };
 
 class Canvas {
@@ -174,6 +188,14 @@ class Canvas {
     std::size_t last = 0;
   };
   std::vector<ClipBand> bands_;
+  // Calls box(ClipBox) for each box of the clip that holds rows of top..bottom-1.
+  template <class Box>
+  void ForEachClipBox(std::int64_t top, std::int64_t bottom, Box&& box) const {
+    // The bands lie one below the other: the first that ends below top is found by halving.
+    auto band = std::partition_point(bands_.begin(), bands_.end(), [&](const ClipBand& b) { return b.bottom <= top; });
+    for (; band != bands_.end() && band->top < bottom; ++band)
+      for (std::size_t k = band->first; k < band->last; ++k) box(clip_[k]);
+  }
   bool clipWhole_ = true;                 // clip_ is the whole image
 };
 

@@ -274,22 +274,22 @@ void Canvas::TextOut(int x, int y, const QString& text) {
   const qsizetype bytesPerLine = stride_;
 
   if (brushStyle_ == BrushStyle::Solid) {
-    for (const ClipBox& box : clip_) {
+    ForEachClipBox(top, top + label->height, [&](const ClipBox& box) {
       const i64 x1 = std::max<i64>(left, box.left), x2 = std::min<i64>(left + label->advance, box.right);
       const i64 y1 = std::max<i64>(top, box.top), y2 = std::min<i64>(top + label->height, box.bottom);
       for (i64 y = y1; y < y2 && x1 < x2; ++y) {
         QRgb* row = Row(bits, bytesPerLine, y);
         std::fill(row + x1, row + x2, brushRgb_);
       }
-    }
+    });
   }
 
   const i64 maskLeft = left + label->offsetX, maskTop = top + label->offsetY;
   const u64 over = SpreadChannels(fontRgb_);
-  for (const ClipBox& box : clip_) {
+  ForEachClipBox(maskTop, maskTop + i64(label->rows.size()), [&](const ClipBox& box) {
     const i64 c1 = std::max<i64>(0, box.left - maskLeft), c2 = box.right - maskLeft;
     const i64 r1 = std::max<i64>(0, box.top - maskTop), r2 = std::min<i64>(i64(label->rows.size()), box.bottom - maskTop);
-    if (c1 >= c2 || r1 >= r2) continue;
+    if (c1 >= c2 || r1 >= r2) return;
     if (label->onBlack.size() != label->ink.size() || label->onBlackColour != fontRgb_) {
       label->onBlack.resize(label->ink.size());
       for (size_t k = 0; k < label->ink.size(); ++k) label->onBlack[k] = Blend(over, kBlack, label->ink[k]);
@@ -303,7 +303,7 @@ void Canvas::TextOut(int x, int y, const QString& text) {
       BlendSpan(Row(bits, bytesPerLine, maskTop + r) + (maskLeft + from), label->ink.data() + first,
                 label->onBlack.data() + first, to - from, over);
     }
-  }
+  });
 }
 
 QRect Canvas::TextInkBox(int x, int y, const QString& text) const {

@@ -377,10 +377,10 @@ void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
     bits_ = image_.bits();
     return;
   }
-  for (const ClipBox& box : clip_) {
+  ForEachClipBox(top, bottom + 1, [&](const ClipBox& box) {
     const i64 firstRow = std::max<i64>(top, box.top);
     const i64 lastRow = std::min<i64>(bottom, box.bottom - 1);
-    if (firstRow > lastRow || left >= box.right || right < box.left) continue;
+    if (firstRow > lastRow || left >= box.right || right < box.left) return;
     uchar* bits = Bits();
     const qsizetype bytesPerLine = stride_;
     for (i64 y = firstRow; y <= lastRow; ++y) {
@@ -388,7 +388,7 @@ void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
       // The top and bottom rows are all outline: their fill range left+1..left is empty.
       PaintRow(Row(bits, bytesPerLine, y), y, left, right, left + 1, edgeRow ? left : right - 1, box);
     }
-  }
+  });
 }
 
 const Canvas::EllipseShape& Canvas::ShapeOf(int width, int height) {
@@ -419,11 +419,11 @@ void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
   if (!ellipse) return;
   const EllipseRows& rows = ellipse->rows;
   const i64 boxLeft = (rows.sumX - rows.width) / 2, boxRight = boxLeft + rows.width;  // pixels boxLeft..boxRight-1
-  for (const ClipBox& box : clip_) {
+  ForEachClipBox(ellipse->firstRow, ellipse->lastRow + 1, [&](const ClipBox& box) {
     VisibleEllipse part = *ellipse;
     part.firstRow = std::max(part.firstRow, box.top);
     part.lastRow = std::min(part.lastRow, box.bottom - 1);
-    if (part.firstRow > part.lastRow || boxLeft >= box.right || boxRight <= box.left) continue;
+    if (part.firstRow > part.lastRow || boxLeft >= box.right || boxRight <= box.left) return;
     uchar* bits = Bits();
     const qsizetype bytesPerLine = stride_;
     if (rows.width <= kMaxShapeSide && rows.height <= kMaxShapeSide) {
@@ -435,12 +435,12 @@ void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
         PaintRow(Row(bits, bytesPerLine, y), y, boxLeft + row[0], boxLeft + row[1], boxLeft + row[2],
                  boxLeft + row[3], box);
       }
-      continue;
+      return;
     }
     ForEachEllipseRow(part, [&](i64 y, i64 left, i64 right, i64 fillLeft, i64 fillRight) {
       PaintRow(Row(bits, bytesPerLine, y), y, left, right, fillLeft, fillRight, box);
     });
-  }
+  });
 }
 
 void Canvas::MoveTo(int x, int y) {
@@ -478,6 +478,38 @@ bool OffsetsFit32Bits(i64 pitch, int rows) {
 
 }  // namespace
 
+void PenPixels::IndexRowsAndTiles() {
+  tilesAcross_ = (width_ + kTileSide - 1) / kTileSide;
+  const int tilesDown = (height_ + kTileSide - 1) / kTileSide;
+  tiles_.assign((std::size_t(tilesAcross_) * std::size_t(tilesDown) + 63) / 64, 0);
+  rowStarts_.assign(std::size_t(height_) + 1, std::uint32_t(offsets_.size()));
+  left_ = top_ = std::numeric_limits<i64>::max();
+  right_ = bottom_ = std::numeric_limits<i64>::min();
+  for (std::size_t k = offsets_.size(); k-- > 0;) {  // from the end, so each row keeps its first
+    const std::uint32_t offset = offsets_[k];
+    const std::size_t y = std::size_t(offset / rowPitch_), x = std::size_t(offset % rowPitch_);
+    rowStarts_[y] = std::uint32_t(k);
+    left_ = std::min(left_, i64(x)), right_ = std::max(right_, i64(x) + 1);
+    top_ = std::min(top_, i64(y)), bottom_ = std::max(bottom_, i64(y) + 1);
+    const std::size_t tile = y / kTileSide * std::size_t(tilesAcross_) + x / kTileSide;
+    tiles_[tile / 64] |= std::uint64_t{1} << (tile % 64);
+  }
+  for (std::size_t y = std::size_t(height_); y-- > 0;)  // a row without pixels starts where the next does
+    rowStarts_[y] = std::min(rowStarts_[y], rowStarts_[y + 1]);
+  tiles_.shrink_to_fit();
+}
+
+bool PenPixels::AnyInTiles(i64 left, i64 top, i64 right, i64 bottom) const {
+  if (left >= right_ || right <= left_ || top >= bottom_ || bottom <= top_) return false;
+  const std::size_t across = std::size_t(tilesAcross_);
+  for (std::size_t ty = std::size_t(top) / kTileSide; ty <= std::size_t(bottom - 1) / kTileSide; ++ty)
+    for (std::size_t tx = std::size_t(left) / kTileSide; tx <= std::size_t(right - 1) / kTileSide; ++tx) {
+      const std::size_t tile = ty * across + tx;
+      if (tiles_[tile / 64] >> (tile % 64) & 1) return true;
+    }
+  return false;
+}
+
 bool Canvas::RecordPolyline(std::span<const QPoint> points, std::size_t maxPixels, PenPixels& out) const {
   out = PenPixels{};
   const i64 pitch = stride_ / qsizetype(sizeof(QRgb));
@@ -506,6 +538,7 @@ bool Canvas::RecordPolyline(std::span<const QPoint> points, std::size_t maxPixel
   out.height_ = height_;
   out.rowPitch_ = pitch;
   out.end_ = QPoint(int(x0), int(y0));
+  out.IndexRowsAndTiles();
   return true;
 }
 
@@ -546,6 +579,7 @@ bool Canvas::RecordEllipseOutline(int x1, int y1, int x2, int y2, std::size_t ma
   out.rowPitch_ = pitch;
   out.outline_ = true;
   out.outlineStyle_ = penStyle_;
+  out.IndexRowsAndTiles();
   return true;
 }
 
@@ -559,27 +593,21 @@ bool Canvas::SetPenPixels(const PenPixels& recorded) {
     QRgb* pixels = reinterpret_cast<QRgb*>(Bits());
     const QRgb pen = penRgb_;
     const std::uint32_t* const begin = recorded.offsets_.data();
-    const std::uint32_t* const end = begin + recorded.offsets_.size();
     const i64 pitch = recorded.rowPitch_;
-    // Band by band and row by row, each row's pixels from its first box's left edge on
-    // tried against the boxes in turn: the cost follows the rows let through.
-    const std::uint32_t* at = begin;
+    // Box by box within each band and row by row, each row's pixels found from where the
+    // row starts: the cost follows the rows of the boxes the pixels' tiles reach.
+    const std::uint32_t* rowStarts = recorded.rowStarts_.data();
     for (const ClipBand& band : bands_) {
-      const i64 left = clip_[band.first].left, right = clip_[band.last - 1].right;
-      for (i64 y = band.top; y < band.bottom && at != end; ++y) {
-        const u64 rowLeft = u64(y * pitch + left), rowRight = u64(y * pitch + right);
-        // The next row's pixels lie a few places on, mostly: gallop there, then search.
-        if (*at < rowLeft) {
-          std::size_t step = 1;
-          const std::uint32_t* low = at;
-          while (std::size_t(end - low) > step && low[step] < rowLeft) low += step, step *= 2;
-          at = std::lower_bound(low, std::min(end, low + step + 1), rowLeft);
-        }
-        std::size_t k = band.first;
-        for (; at != end && *at < rowRight; ++at) {
-          const i64 x = i64(*at) - y * pitch;
-          while (clip_[k].right <= x) ++k;  // within the row, so some box ends beyond x
-          if (x >= clip_[k].left) pixels[*at] = pen;
+      for (std::size_t k = band.first; k < band.last; ++k) {
+        const ClipBox& box = clip_[k];
+        if (!recorded.AnyInTiles(box.left, band.top, box.right, band.bottom)) continue;
+        for (i64 y = band.top; y < band.bottom; ++y) {
+          const std::uint32_t* at = begin + rowStarts[y];
+          const std::uint32_t* const rowEnd = begin + rowStarts[y + 1];
+          const u64 rowLeft = u64(y * pitch + box.left), rowRight = u64(y * pitch + box.right);
+          if (rowEnd - at > 8) at = std::lower_bound(at, rowEnd, rowLeft);  // a flat part's long row
+          for (; at != rowEnd && *at < rowRight; ++at)
+            if (*at >= rowLeft) pixels[*at] = pen;
         }
       }
     }

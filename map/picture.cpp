@@ -115,17 +115,28 @@ struct PlacedEntry {
   BodyMarkers markers;
 };
 
+MapPicture Failed(const QString& error) {
+  MapPicture failed;
+  failed.error = error;
+  return failed;
+}
+
 bool AnyTicked(const LoadedBodies& loaded) {
   return std::any_of(loaded.sets.begin(), loaded.sets.end(), [](const LoadedSet& set) {
     return std::any_of(set.ticked.begin(), set.ticked.end(), [](std::uint8_t tick) { return tick != 0; });
   });
 }
 
-// The pixels a marker's disc and its label (drawn with a clear brush) may set.
-QRegion MarkerRegion(const Canvas& canvas, const MarkerPlacement& placement) {
-  QRegion region(QRect(QPoint(placement.boxLeft, placement.boxTop),
-                       QPoint(placement.boxRight - 1, placement.boxBottom - 1)));
-  return region.united(canvas.TextInkBox(placement.labelAt.x(), placement.labelAt.y(), placement.label));
+// A box around every pixel a marker's disc and its label (drawn with a clear brush) may
+// set, widened to whole cells of kMovingCell pixels: a region of fewer, larger boxes costs
+// the clipped drawing less than the exact shapes would.
+constexpr int kMovingCell = 16;  // pixels
+QRect MarkerBox(const Canvas& canvas, const MarkerPlacement& placement) {
+  const QRect box = QRect(QPoint(placement.boxLeft, placement.boxTop), QPoint(placement.boxRight - 1, placement.boxBottom - 1))
+                        .united(canvas.TextInkBox(placement.labelAt.x(), placement.labelAt.y(), placement.label));
+  const auto down = [](int v) { return int(std::floor(double(v) / kMovingCell)) * kMovingCell; };
+  return QRect(QPoint(down(box.left()), down(box.top())),
+               QPoint(down(box.right()) + kMovingCell - 1, down(box.bottom()) + kMovingCell - 1));
 }
 
 }  // namespace
@@ -133,11 +144,11 @@ QRegion MarkerRegion(const Canvas& canvas, const MarkerPlacement& placement) {
 MapPicture ComposeMap(const MapInputs& in, OrbitCache& cache, PointPlotter* plotter) {
   // The fields are read year, month, day; the first that is no integer is the error.
   const std::optional<std::int32_t> year = StrToInt(in.yearText);
-  if (!year) return {QImage(), NotAnIntegerMessage(in.yearText), {}, 0.0};
+  if (!year) return Failed(NotAnIntegerMessage(in.yearText));
   const std::optional<std::int32_t> month = StrToInt(in.monthText);
-  if (!month) return {QImage(), NotAnIntegerMessage(in.monthText), {}, 0.0};
+  if (!month) return Failed(NotAnIntegerMessage(in.monthText));
   const std::optional<std::int32_t> day = StrToInt(in.dayText);
-  if (!day) return {QImage(), NotAnIntegerMessage(in.dayText), {}, 0.0};
+  if (!day) return Failed(NotAnIntegerMessage(in.dayText));
 
   const int width = std::max(in.width, 0), height = std::max(in.height, 0);
   const QRect whole(0, 0, width, height);
@@ -179,10 +190,12 @@ MapPicture ComposeMap(const MapInputs& in, OrbitCache& cache, PointPlotter* plot
   if (!points) {
     still = StillView{width, height, in.belts, in.items, in.catalogue, in.mapScale, in.panOffset,
                       in.decimalSeparator, loaded && AnyTicked(*loaded) ? in.loaded : nullptr};
-    for (const DrawnMarker& marker : drawn) moving += MarkerRegion(canvas, marker.placement);
+    std::vector<QRect> boxes;
+    boxes.reserve(drawn.size());
+    for (const DrawnMarker& marker : drawn) boxes.push_back(MarkerBox(canvas, marker.placement));
     if (still->loaded)
-      for (const MarkerPlacement& marker : TickedBodyMarkers(*loaded, frame, jd)) moving += MarkerRegion(canvas, marker);
-    moving &= whole;
+      for (const MarkerPlacement& marker : TickedBodyMarkers(*loaded, frame, jd)) boxes.push_back(MarkerBox(canvas, marker));
+    for (const QRect& box : boxes) moving += box & whole;
   }
   if (keptImage && still && kept.still == still) canvas.SetClip(moving.united(kept.moving));
 
@@ -225,7 +238,11 @@ MapPicture ComposeMap(const MapInputs& in, OrbitCache& cache, PointPlotter* plot
   canvas.Ellipse(frame.cx - kSunRadius, frame.cy - kSunRadius, frame.cx + kSunRadius + 1, frame.cy + kSunRadius + 1);
 
   QImage picture = canvas.TakeImage();
-  MapPicture result{picture, QString(), std::move(drawn), jd, pointsPending};
+  MapPicture result;
+  result.image = picture;
+  result.markers = std::move(drawn);
+  result.jd = jd;
+  result.pointsPending = pointsPending;
   // Against the cache's last picture: of the same still view, only the markers moved.
   if (still && cache.LastStillView() == still) {
     result.changed = moving.united(cache.LastMovingRegion());
