@@ -41,11 +41,16 @@ class Canvas;
 // one size of image, recorded once so that later pictures of that size set them again
 // without stepping the lines or working out the rows. Only the canvas reads or writes
 // what it holds.
+// A clip made of whole tiles of this many pixels square, counted from the image's corner,
+// is set fastest from recorded pixels.
+inline constexpr int kClipTile = 16;  // pixels
+
 class PenPixels {
  public:
   std::size_t PixelCount() const { return offsets_.size(); }
   std::size_t MemoryBytes() const {
-    return (offsets_.capacity() + rowStarts_.capacity()) * sizeof(std::uint32_t) +
+    return (offsets_.capacity() + ranks_.capacity() + tileStarts_.capacity() + byTile_.capacity()) *
+               sizeof(std::uint32_t) +
            tiles_.capacity() * sizeof(std::uint64_t);
   }
 
@@ -58,16 +63,16 @@ class PenPixels {
   PenStyle outlineStyle_ = PenStyle::Solid;  // the pen an outline was recorded with
   QPoint end_;              // a polyline's last point, clamped as MoveTo keeps it
   std::vector<std::uint32_t> offsets_;  // y · rowPitch + x of every pixel set, in memory order
-  // Where each row's pixels start in offsets_ (height + 1 entries), and which tiles of
-  // kTileSide × kTileSide pixels hold any of them, row of tiles after row, a bit each: a
-  // clip mostly lets through rows and tiles that a line or outline never enters.
-  static constexpr int kTileSide = 32;  // pixels
-  std::vector<std::uint32_t> rowStarts_;
+  // Which tiles of kClipTile × kClipTile pixels hold any of them (row of tiles after row, a
+  // bit each), the set bits counted before each word of 64, and the pixels again, tile by
+  // tile (tileStarts_ by rank among the tiles that hold any): a clip mostly lets through
+  // tiles that a line or outline never enters, and sets the rest tile by tile.
   int tilesAcross_ = 0;
   std::vector<std::uint64_t> tiles_;
-  std::int64_t left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;  // the box around them, pixels, right and bottom excluded
-  bool AnyInTiles(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) const;  // pixels within the image, right and bottom excluded
-  void IndexRowsAndTiles();
+  std::vector<std::uint32_t> ranks_;       // set bits of tiles_ before each word
+  std::vector<std::uint32_t> tileStarts_;  // into byTile_, one per tile holding any, and the end
+  std::vector<std::uint32_t> byTile_;      // offsets_, tile by tile
+  void IndexTiles();
 };
 
 class Canvas {

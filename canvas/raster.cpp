@@ -4,6 +4,7 @@
 #include "canvas/canvas.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -297,6 +298,7 @@ QImage Canvas::TakeImage() {
 
 void Canvas::SetClip(const QRegion& area) {
   clip_.clear();
+  clip_.reserve(std::size_t(area.rectCount()));
   for (const QRect& part : area.intersected(QRect(0, 0, width_, height_)))
     clip_.push_back({part.left(), part.top(), i64{part.right()} + 1, i64{part.bottom()} + 1});
   clipWhole_ = clip_.size() == 1 && clip_[0].left == 0 && clip_[0].top == 0 && clip_[0].right == width_ &&
@@ -478,36 +480,35 @@ bool OffsetsFit32Bits(i64 pitch, int rows) {
 
 }  // namespace
 
-void PenPixels::IndexRowsAndTiles() {
-  tilesAcross_ = (width_ + kTileSide - 1) / kTileSide;
-  const int tilesDown = (height_ + kTileSide - 1) / kTileSide;
-  tiles_.assign((std::size_t(tilesAcross_) * std::size_t(tilesDown) + 63) / 64, 0);
-  rowStarts_.assign(std::size_t(height_) + 1, std::uint32_t(offsets_.size()));
-  left_ = top_ = std::numeric_limits<i64>::max();
-  right_ = bottom_ = std::numeric_limits<i64>::min();
-  for (std::size_t k = offsets_.size(); k-- > 0;) {  // from the end, so each row keeps its first
-    const std::uint32_t offset = offsets_[k];
-    const std::size_t y = std::size_t(offset / rowPitch_), x = std::size_t(offset % rowPitch_);
-    rowStarts_[y] = std::uint32_t(k);
-    left_ = std::min(left_, i64(x)), right_ = std::max(right_, i64(x) + 1);
-    top_ = std::min(top_, i64(y)), bottom_ = std::max(bottom_, i64(y) + 1);
-    const std::size_t tile = y / kTileSide * std::size_t(tilesAcross_) + x / kTileSide;
+void PenPixels::IndexTiles() {
+  tilesAcross_ = (width_ + kClipTile - 1) / kClipTile;
+  const std::size_t tileCount = std::size_t(tilesAcross_) * std::size_t((height_ + kClipTile - 1) / kClipTile);
+  const auto tileOf = [&](std::uint32_t offset) {
+    return std::size_t(offset / rowPitch_) / kClipTile * std::size_t(tilesAcross_) +
+           std::size_t(offset % rowPitch_) / kClipTile;
+  };
+  tiles_.assign((tileCount + 63) / 64, 0);
+  for (const std::uint32_t offset : offsets_) {
+    const std::size_t tile = tileOf(offset);
     tiles_[tile / 64] |= std::uint64_t{1} << (tile % 64);
   }
-  for (std::size_t y = std::size_t(height_); y-- > 0;)  // a row without pixels starts where the next does
-    rowStarts_[y] = std::min(rowStarts_[y], rowStarts_[y + 1]);
-  tiles_.shrink_to_fit();
-}
-
-bool PenPixels::AnyInTiles(i64 left, i64 top, i64 right, i64 bottom) const {
-  if (left >= right_ || right <= left_ || top >= bottom_ || bottom <= top_) return false;
-  const std::size_t across = std::size_t(tilesAcross_);
-  for (std::size_t ty = std::size_t(top) / kTileSide; ty <= std::size_t(bottom - 1) / kTileSide; ++ty)
-    for (std::size_t tx = std::size_t(left) / kTileSide; tx <= std::size_t(right - 1) / kTileSide; ++tx) {
-      const std::size_t tile = ty * across + tx;
-      if (tiles_[tile / 64] >> (tile % 64) & 1) return true;
-    }
-  return false;
+  ranks_.assign(tiles_.size(), 0);
+  std::uint32_t held = 0;
+  for (std::size_t w = 0; w < tiles_.size(); ++w) {
+    ranks_[w] = held;
+    held += std::uint32_t(std::popcount(tiles_[w]));
+  }
+  // A counting sort by tile: offsets stay in memory order within each.
+  const auto rank = [&](std::size_t tile) {
+    const std::uint64_t below = tiles_[tile / 64] & ((std::uint64_t{1} << (tile % 64)) - 1);
+    return ranks_[tile / 64] + std::uint32_t(std::popcount(below));
+  };
+  tileStarts_.assign(std::size_t(held) + 1, 0);
+  for (const std::uint32_t offset : offsets_) ++tileStarts_[rank(tileOf(offset)) + 1];
+  for (std::size_t k = 1; k < tileStarts_.size(); ++k) tileStarts_[k] += tileStarts_[k - 1];
+  byTile_.resize(offsets_.size());
+  std::vector<std::uint32_t> next(tileStarts_.begin(), tileStarts_.end() - 1);
+  for (const std::uint32_t offset : offsets_) byTile_[next[rank(tileOf(offset))]++] = offset;
 }
 
 bool Canvas::RecordPolyline(std::span<const QPoint> points, std::size_t maxPixels, PenPixels& out) const {
@@ -538,7 +539,7 @@ bool Canvas::RecordPolyline(std::span<const QPoint> points, std::size_t maxPixel
   out.height_ = height_;
   out.rowPitch_ = pitch;
   out.end_ = QPoint(int(x0), int(y0));
-  out.IndexRowsAndTiles();
+  out.IndexTiles();
   return true;
 }
 
@@ -579,7 +580,7 @@ bool Canvas::RecordEllipseOutline(int x1, int y1, int x2, int y2, std::size_t ma
   out.rowPitch_ = pitch;
   out.outline_ = true;
   out.outlineStyle_ = penStyle_;
-  out.IndexRowsAndTiles();
+  out.IndexTiles();
   return true;
 }
 
@@ -592,22 +593,30 @@ bool Canvas::SetPenPixels(const PenPixels& recorded) {
   if (!recorded.offsets_.empty() && !clipWhole_) {
     QRgb* pixels = reinterpret_cast<QRgb*>(Bits());
     const QRgb pen = penRgb_;
-    const std::uint32_t* const begin = recorded.offsets_.data();
     const i64 pitch = recorded.rowPitch_;
-    // Box by box within each band and row by row, each row's pixels found from where the
-    // row starts: the cost follows the rows of the boxes the pixels' tiles reach.
-    const std::uint32_t* rowStarts = recorded.rowStarts_.data();
-    for (const ClipBand& band : bands_) {
-      for (std::size_t k = band.first; k < band.last; ++k) {
-        const ClipBox& box = clip_[k];
-        if (!recorded.AnyInTiles(box.left, band.top, box.right, band.bottom)) continue;
-        for (i64 y = band.top; y < band.bottom; ++y) {
-          const std::uint32_t* at = begin + rowStarts[y];
-          const std::uint32_t* const rowEnd = begin + rowStarts[y + 1];
-          const u64 rowLeft = u64(y * pitch + box.left), rowRight = u64(y * pitch + box.right);
-          if (rowEnd - at > 8) at = std::lower_bound(at, rowEnd, rowLeft);  // a flat part's long row
-          for (; at != rowEnd && *at < rowRight; ++at)
-            if (*at >= rowLeft) pixels[*at] = pen;
+    // Tile by tile of each box: a tile that holds none of the pixels costs a bit, one the
+    // box covers whole sets its pixels without a test.
+    const std::size_t across = std::size_t(recorded.tilesAcross_);
+    for (const ClipBox& box : clip_) {
+      for (i64 ty = box.top / kClipTile; ty <= (box.bottom - 1) / kClipTile; ++ty) {
+        for (i64 tx = box.left / kClipTile; tx <= (box.right - 1) / kClipTile; ++tx) {
+          const std::size_t tile = std::size_t(ty) * across + std::size_t(tx);
+          const std::uint64_t word = recorded.tiles_[tile / 64], bit = std::uint64_t{1} << (tile % 64);
+          if ((word & bit) == 0) continue;
+          const std::uint32_t rank = recorded.ranks_[tile / 64] + std::uint32_t(std::popcount(word & (bit - 1)));
+          const std::uint32_t* at = recorded.byTile_.data() + recorded.tileStarts_[rank];
+          const std::uint32_t* const tileEnd = recorded.byTile_.data() + recorded.tileStarts_[rank + 1];
+          const i64 x0 = tx * kClipTile, y0 = ty * kClipTile;
+          const bool covered = box.left <= x0 && box.top <= y0 && std::min<i64>(x0 + kClipTile, width_) <= box.right &&
+                               std::min<i64>(y0 + kClipTile, height_) <= box.bottom;
+          if (covered) {
+            for (; at != tileEnd; ++at) pixels[*at] = pen;
+            continue;
+          }
+          for (; at != tileEnd; ++at) {
+            const i64 y = i64(*at) / pitch, x = i64(*at) - y * pitch;
+            if (x >= box.left && x < box.right && y >= box.top && y < box.bottom) pixels[*at] = pen;
+          }
         }
       }
     }

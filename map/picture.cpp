@@ -127,16 +127,49 @@ bool AnyTicked(const LoadedBodies& loaded) {
   });
 }
 
-// A box around every pixel a marker's disc and its label (drawn with a clear brush) may
-// set, widened to whole cells of kMovingCell pixels: a region of fewer, larger boxes costs
-// the clipped drawing less than the exact shapes would.
-constexpr int kMovingCell = 16;  // pixels
+// The box around every pixel a marker's disc and its label (drawn with a clear brush) may set.
 QRect MarkerBox(const Canvas& canvas, const MarkerPlacement& placement) {
-  const QRect box = QRect(QPoint(placement.boxLeft, placement.boxTop), QPoint(placement.boxRight - 1, placement.boxBottom - 1))
-                        .united(canvas.TextInkBox(placement.labelAt.x(), placement.labelAt.y(), placement.label));
-  const auto down = [](int v) { return int(std::floor(double(v) / kMovingCell)) * kMovingCell; };
-  return QRect(QPoint(down(box.left()), down(box.top())),
-               QPoint(down(box.right()) + kMovingCell - 1, down(box.bottom()) + kMovingCell - 1));
+  return QRect(QPoint(placement.boxLeft, placement.boxTop), QPoint(placement.boxRight - 1, placement.boxBottom - 1))
+      .united(canvas.TextInkBox(placement.labelAt.x(), placement.labelAt.y(), placement.label));
+}
+
+// The cells of kMovingCell × kMovingCell pixels that any of the boxes reaches, within the
+// picture, as a region of one band per row of cells: fewer and larger boxes cost the
+// clipped drawing less than the exact shapes would, and are found without merging boxes.
+constexpr int kMovingCell = kClipTile;  // pixels: the tiles the canvas sets recorded pixels by
+QRegion CellsReached(const std::vector<QRect>& boxes, const QRect& whole) {
+  const int across = (whole.width() + kMovingCell - 1) / kMovingCell;
+  const int down = (whole.height() + kMovingCell - 1) / kMovingCell;
+  // Per row of cells, the columns some box reaches, and which of them: only those are looked at.
+  std::vector<std::pair<int, int>> spans(std::size_t(down), {across, -1});
+  std::vector<std::uint8_t> reached(std::size_t(across) * std::size_t(down));
+  for (const QRect& box : boxes) {
+    const QRect on = box & whole;
+    if (on.isEmpty()) continue;
+    const int left = on.left() / kMovingCell, right = on.right() / kMovingCell;
+    for (int y = on.top() / kMovingCell; y <= on.bottom() / kMovingCell; ++y) {
+      std::fill(reached.begin() + std::ptrdiff_t(y) * across + left, reached.begin() + std::ptrdiff_t(y) * across + right + 1,
+                std::uint8_t{1});
+      spans[std::size_t(y)] = {std::min(spans[std::size_t(y)].first, left), std::max(spans[std::size_t(y)].second, right)};
+    }
+  }
+  std::vector<QRect> runs;
+  for (int y = 0; y < down; ++y) {
+    const std::uint8_t* row = reached.data() + std::ptrdiff_t(y) * across;
+    for (int x = spans[std::size_t(y)].first; x <= spans[std::size_t(y)].second;) {
+      if (row[x] == 0) {
+        ++x;
+        continue;
+      }
+      const int first = x;
+      while (x <= spans[std::size_t(y)].second && row[x] != 0) ++x;
+      runs.push_back(QRect(first * kMovingCell, y * kMovingCell, (x - first) * kMovingCell, kMovingCell) & whole);
+    }
+  }
+  // Sorted by rows, then columns; a row's runs share their height and never touch.
+  QRegion region;
+  region.setRects(runs.data(), int(runs.size()));
+  return region;
 }
 
 }  // namespace
@@ -195,7 +228,7 @@ MapPicture ComposeMap(const MapInputs& in, OrbitCache& cache, PointPlotter* plot
     for (const DrawnMarker& marker : drawn) boxes.push_back(MarkerBox(canvas, marker.placement));
     if (still->loaded)
       for (const MarkerPlacement& marker : TickedBodyMarkers(*loaded, frame, jd)) boxes.push_back(MarkerBox(canvas, marker));
-    for (const QRect& box : boxes) moving += box & whole;
+    moving = CellsReached(boxes, whole);
   }
   if (keptImage && still && kept.still == still) canvas.SetClip(moving.united(kept.moving));
 
