@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   const velmoran::MapPicture picture = velmoran::ComposeMap(in, cache);
   if (picture.ok() && (picture.image.width() != in.width || picture.image.height() != in.height)) __builtin_trap();
   if (!picture.ok() && !picture.image.isNull()) __builtin_trap();
-  if (cache.MemoryBytes() > velmoran::OrbitCache::kMaxMemoryBytes) __builtin_trap();
+  if (cache.MemoryBytes() > velmoran::OrbitCache::MaxMemoryBytes(900, 700)) __builtin_trap();
   if (picture.ok()) {
     const velmoran::MapPicture again = velmoran::ComposeMap(in, cache);
     velmoran::OrbitCache fresh;

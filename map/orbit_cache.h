@@ -31,11 +31,14 @@ class OrbitCache {
   static constexpr std::size_t kCapacity = 64;  // orbits kept; the least recently drawn goes first
   static constexpr std::size_t kMaxPixelsPerOrbit = std::size_t{1} << 14;  // longer lines are stepped each time
   static constexpr std::size_t kOutlineCapacity = 8;  // ellipse outlines kept: the belt rings
-  // What the kept orbits and outlines hold at most: per orbit its polygon and its pixel
-  // list, per outline its pixel list.
-  static constexpr std::size_t kMaxMemoryBytes =
-      kCapacity * (sizeof(OrbitVertices) + kMaxPixelsPerOrbit * sizeof(std::uint32_t) + 256) +
-      kOutlineCapacity * (kMaxPixelsPerOrbit * sizeof(std::uint32_t) + 128);
+  // What the kept orbits and outlines hold at most for pictures up to this size (pixels):
+  // per orbit its polygon and its pixel list, per outline its pixel list; each list three
+  // times over (by memory order, by tile, where each tile starts) with its tiles' bits.
+  static constexpr std::size_t MaxMemoryBytes(int width, int height) {
+    const std::size_t tiles = std::size_t((width + kClipTile - 1) / kClipTile) * std::size_t((height + kClipTile - 1) / kClipTile);
+    const std::size_t perList = (3 * kMaxPixelsPerOrbit + 1) * sizeof(std::uint32_t) + (tiles + 63) / 64 * 12;
+    return kCapacity * (sizeof(OrbitVertices) + perList + 256) + kOutlineCapacity * (perList + 128);
+  }
 
   // The end pixels DrawOrbit returns, without drawing.
   OrbitEnds EndsOf(const BodyOrbit& orbit, const MapFrame& frame);

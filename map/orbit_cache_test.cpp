@@ -53,7 +53,7 @@ TEST(OrbitCache, DrawsExactlyWhatWorkingAfreshDraws) {
         ASSERT_EQ(canvas.Image(), Afresh(orbit, frame, size)) << "orbit " << k << ", pass " << pass << ", " << again;
       }
       ASSERT_LE(cache.Size(), OrbitCache::kCapacity);
-      ASSERT_LE(cache.MemoryBytes(), OrbitCache::kMaxMemoryBytes);
+      ASSERT_LE(cache.MemoryBytes(), OrbitCache::MaxMemoryBytes(401, 300));
     }
   }
 }
@@ -85,7 +85,7 @@ TEST(OrbitCache, DrawsEllipsesExactlyAsTheCanvasDoes) {
       drawn.Ellipse(cx - r, cy - r, cx + r + 1, cy + r + 1);
     }
     ASSERT_EQ(cached.Image(), drawn.Image()) << "frame " << frame;
-    ASSERT_LE(cache.MemoryBytes(), OrbitCache::kMaxMemoryBytes);
+    ASSERT_LE(cache.MemoryBytes(), OrbitCache::MaxMemoryBytes(301, 200));
   }
 }
 
@@ -115,7 +115,7 @@ TEST(OrbitCache, StaysWithinItsMemoryForHugeOrbits) {
     }
   }
   EXPECT_EQ(cache.Size(), OrbitCache::kCapacity);
-  EXPECT_LE(cache.MemoryBytes(), OrbitCache::kMaxMemoryBytes);
+  EXPECT_LE(cache.MemoryBytes(), OrbitCache::MaxMemoryBytes(3840, 2160));
 }
 
 // The orbits read from the catalogue are kept only while its lines and the names stay.
