@@ -6,6 +6,7 @@
 // but what the set keeps, and reads the usual fixed-point numbers without std::from_chars.
 #include "mpc_lines.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -403,6 +404,144 @@ template <const auto& kTable, std::size_t... I>
   return false;
 }
 
+// The short path for a minor-planet line in the usual form: every number row holds spaces,
+// then digits, the point in its column and digits, with no sign, and the line reaches
+// past its last number. Its bytes are told apart sixteen at a time against masks made from
+// the table, and each number is read from two words with no test of its own; any other line
+// goes the careful way of ReadValues, which gives the same double for every line both read.
+using Bytes16 = signed char __attribute__((vector_size(16)));
+constexpr std::size_t kPlainBytes = 96;  // six vectors of sixteen bytes
+
+template <std::size_t N>
+constexpr std::size_t EndOfNumbers(const Column (&table)[N]) {
+  std::size_t end = 0;
+  for (const Column& column : table) {
+    if (column.kind == 'f') end = std::max(end, std::size_t(column.last));
+  }
+  return end;
+}
+// The bytes told apart, 0-based: they end with the last number's column.
+constexpr std::size_t kPlainEnd = EndOfNumbers(kMinorPlanetColumns);
+constexpr std::size_t kPlainBegin = kPlainEnd - kPlainBytes;
+
+// What each byte of the span must be, one mask per kind; 0 where anything may stand.
+struct PlainMasks {
+  signed char digit[kPlainBytes] = {};            // a decimal, or the last digit before the point
+  signed char point[kPlainBytes] = {};            // the point
+  signed char digitOrSpace[kPlainBytes] = {};     // the other columns before the point
+  signed char noSpaceAfterDigit[kPlainBytes] = {};  // of those, all but the first
+};
+
+template <std::size_t N>
+constexpr PlainMasks PlainMasksOf(const Column (&table)[N]) {
+  PlainMasks masks;
+  for (const Column& column : table) {
+    if (column.kind != 'f') continue;
+    const std::size_t first = std::size_t(column.first - 1) - kPlainBegin;
+    const std::size_t end = std::size_t(column.last) - kPlainBegin;
+    const std::size_t point = end - 1 - std::size_t(column.decimals);
+    for (std::size_t i = first; i + 1 < point; ++i) masks.digitOrSpace[i] = -1;
+    for (std::size_t i = first + 1; i + 1 < point; ++i) masks.noSpaceAfterDigit[i] = -1;
+    masks.digit[point - 1] = -1;
+    masks.point[point] = -1;
+    for (std::size_t i = point + 1; i < end; ++i) masks.digit[i] = -1;
+  }
+  return masks;
+}
+
+template <std::size_t N>
+constexpr bool FitsThePlainSpan(const Column (&table)[N]) {
+  for (const Column& column : table) {
+    if (column.kind != 'f') continue;
+    const int wholeDigits = column.width - column.decimals - 1;
+    const std::size_t point = std::size_t(column.last - 1 - column.decimals);
+    // The first byte before the span is looked at too; the words of a number lie in the line.
+    if (std::size_t(column.first - 1) < kPlainBegin || kPlainBegin < 1 || point < 8) return false;
+    if (wholeDigits < 1 || wholeDigits > 8 || column.decimals < 1 || column.decimals > 8) return false;
+  }
+  return true;
+}
+static_assert(FitsThePlainSpan(kMinorPlanetColumns));
+
+alignas(16) constexpr PlainMasks kPlainMasks = PlainMasksOf(kMinorPlanetColumns);
+
+[[gnu::always_inline]] inline Bytes16 Load16(const void* bytes) {
+  Bytes16 vector;
+  std::memcpy(&vector, bytes, sizeof vector);
+  return vector;
+}
+
+// Whether the span of the line has the usual form in every number row; line holds at least
+// kPlainEnd bytes.
+[[gnu::always_inline]] inline bool HasPlainNumbers(const char* line) {
+  Bytes16 bad = {};
+  for (std::size_t at = 0; at < kPlainBytes; at += 16) {
+    const Bytes16 bytes = Load16(line + kPlainBegin + at);
+    const Bytes16 before = Load16(line + kPlainBegin + at - 1);  // each byte's left neighbour
+    const Bytes16 digit = (bytes >= '0') & (bytes <= '9');
+    const Bytes16 digitBefore = (before >= '0') & (before <= '9');
+    const Bytes16 space = bytes == ' ';
+    bad |= Load16(kPlainMasks.digit + at) & ~digit;
+    bad |= Load16(kPlainMasks.point + at) & ~(bytes == '.');
+    bad |= Load16(kPlainMasks.digitOrSpace + at) & ~(digit | space);
+    bad |= Load16(kPlainMasks.noSpaceAfterDigit + at) & space & digitBefore;
+  }
+  std::uint64_t halves[2];
+  std::memcpy(halves, &bad, sizeof halves);
+  return (halves[0] | halves[1]) == 0;
+}
+
+// Row I's number on a line that HasPlainNumbers: its spaces read as '0', the digits before
+// the point joined to those after it, the whole divided once by an exact power of ten.
+template <std::size_t I>
+[[gnu::always_inline]] inline double PlainNumber(const char* line) {
+  constexpr const Column& column = kMinorPlanetColumns[I];
+  constexpr std::size_t decimals = std::size_t(column.decimals);
+  constexpr std::size_t end = std::size_t(column.last);
+  constexpr std::size_t point = end - 1 - decimals;
+  constexpr std::size_t wholeDigits = point - std::size_t(column.first - 1);
+  constexpr std::uint64_t decimalBytes = ~std::uint64_t{0} << (8 * (8 - decimals));
+  constexpr std::uint64_t wholeBytes = ~std::uint64_t{0} << (8 * (8 - wholeDigits));
+  constexpr std::uint64_t kZeros = '0' * kEveryByte;
+  std::uint64_t fraction, whole;
+  std::memcpy(&fraction, line + end - 8, sizeof fraction);
+  std::memcpy(&whole, line + point - 8, sizeof whole);
+  whole = ((whole | (' ' ^ '0') * kEveryByte) & wholeBytes) | (kZeros & ~wholeBytes);
+  std::uint64_t digits;
+  if constexpr (wholeDigits + decimals <= 8) {
+    digits = EightDigitsValue((whole >> (8 * decimals)) | (fraction & decimalBytes));
+  } else {
+    digits = EightDigitsValue(whole) * std::uint64_t(kExactPowersOfTen[decimals]) +
+             EightDigitsValue((fraction & decimalBytes) | (kZeros & ~decimalBytes));
+  }
+  return double(std::int64_t(digits)) / kExactPowersOfTen[decimals];  // both exact: one rounding
+}
+
+// Every row of a line in the usual form into values as ReadValues leaves them; false, values
+// then of no use, for a line of any other form or a number out of its row's range.
+template <std::size_t... I>
+[[gnu::always_inline]] inline bool ReadPlainValues(std::string_view line, double (&values)[sizeof...(I)],
+                                                   std::index_sequence<I...>) {
+  if (std::endian::native != std::endian::little || line.size() < kPlainEnd || !HasPlainNumbers(line.data())) {
+    return false;
+  }
+  bool inRange = true;
+  auto read = [&](auto index) {
+    constexpr std::size_t i = decltype(index)::value;
+    constexpr const Column& column = kMinorPlanetColumns[i];
+    if constexpr (column.kind != 'f') {
+      values[i] = kNotGiven;
+    } else {
+      values[i] = PlainNumber<i>(line.data());
+      if constexpr (column.range != Range::Any) {
+        inRange &= values[i] >= column.lowest && values[i] <= column.highest;
+      }
+    }
+  };
+  (read(std::integral_constant<std::size_t, I>()), ...);
+  return inRange;
+}
+
 // "2022-02-30", the day cut to its whole part.
 std::string DateText(double year, double month, double day) {
   auto twoDigits = [](double value) {
@@ -492,7 +631,9 @@ void ReadMinorPlanetLine(std::string_view line, std::uint64_t lineNumber, Elemen
   const auto& columns = kMinorPlanetColumns;
 
   double values[kMinorPlanetFields];
-  if (std::string problem; !ReadValues<kMinorPlanetColumns>(line, values, problem, std::make_index_sequence<kMinorPlanetFields>())) {
+  if (std::string problem;
+      !ReadPlainValues(line, values, std::make_index_sequence<kMinorPlanetFields>()) &&
+      !ReadValues<kMinorPlanetColumns>(line, values, problem, std::make_index_sequence<kMinorPlanetFields>())) {
     return Refuse(report, lineNumber, problem);
   }
 
