@@ -692,6 +692,16 @@ void ReadMinorPlanetLine(std::string_view line, std::uint64_t lineNumber, Elemen
   AddChecked(body, lineNumber, set, report);
 }
 
+std::optional<std::vector<double>> MinorPlanetNumbers(std::string_view line, NumberPath path) {
+  double values[kMinorPlanetFields];
+  const auto rows = std::make_index_sequence<kMinorPlanetFields>();
+  std::string problem;
+  const bool read = path == NumberPath::Short ? ReadPlainValues(line, values, rows)
+                                              : ReadValues<kMinorPlanetColumns>(line, values, problem, rows);
+  if (!read) return std::nullopt;
+  return std::vector<double>(std::begin(values), std::end(values));
+}
+
 void ReadCometLine(std::string_view line, std::uint64_t lineNumber, ElementSet& set,
                    ReadReport& report) {
   report.Read();
