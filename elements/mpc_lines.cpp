@@ -323,6 +323,12 @@ std::string_view WithoutSpaces(std::string_view text) {
   }
   while (end > 0 && text[end - 1] == ' ') --end;
   std::size_t begin = 0;
+  if (std::endian::native == std::endian::little && end >= 8) {
+    // The spaces that open a right-aligned number's name, "      (1) Ceres", at once.
+    std::uint64_t word;
+    std::memcpy(&word, text.data(), sizeof word);
+    begin = word == kSpaces ? 8 : std::size_t(std::countr_zero(word ^ kSpaces)) / 8;
+  }
   while (begin < end && text[begin] == ' ') ++begin;
   const std::string_view inner = text.substr(begin, end - begin);
   return !inner.empty() && (inner.front() == '\t' || inner.back() == '\t') ? Trimmed(inner) : inner;
@@ -667,6 +673,11 @@ void ReadMinorPlanetLine(std::string_view line, std::uint64_t lineNumber, Elemen
                                      (orbital::kGaussianGravitation / n)));
   }
 
+  // Before the name: the long-double divisions of q and T then run beside the work on it.
+  const orbital::ConicElements conic = orbital::ConicFromMeanAnomaly(
+      semiMajorAxis, values[kEccentricity], values[kInclination], values[kNode],
+      values[kPerihelionArgument], values[kMeanAnomaly], epochJd);
+
   // The readable designation where the line has one, else the packed one unpacked.
   std::string_view name = WithoutSpaces(TextOf(line, columns[kReadableDesignation]));
   std::optional<std::string> unpacked;
@@ -684,9 +695,7 @@ void ReadMinorPlanetLine(std::string_view line, std::uint64_t lineNumber, Elemen
   Body body;
   body.name = name;
   body.kind = BodyKind::MinorPlanet;
-  body.conic = orbital::ConicFromMeanAnomaly(
-      semiMajorAxis, values[kEccentricity], values[kInclination], values[kNode],
-      values[kPerihelionArgument], values[kMeanAnomaly], epochJd);
+  body.conic = conic;
   body.absoluteMagnitude = values[kMagnitude];
   body.epochJd = epochJd;
   AddChecked(body, lineNumber, set, report);
