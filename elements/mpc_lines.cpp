@@ -219,12 +219,13 @@ FieldNumber NumberIn(std::string_view field) {
 
 // The value of eight digits '0'-'9' held in a word, the first in its lowest byte, in three
 // multiplications: neighbouring digits pair up into 2-digit values, those into 4-digit
-// ones, and those into the whole.
+// ones, and those into the whole. A space or a zero byte counts as a '0': only a digit's
+// low four bits are kept.
 [[gnu::always_inline]] inline std::uint64_t EightDigitsValue(std::uint64_t word) {
   constexpr std::uint64_t kEveryOtherPair = 0x000000FF000000FF;
   constexpr std::uint64_t kHighPairs = 100 + (std::uint64_t{1000000} << 32);
   constexpr std::uint64_t kLowPairs = 1 + (std::uint64_t{10000} << 32);
-  word -= 0x3030303030303030;
+  word &= 0x0F0F0F0F0F0F0F0F;
   word = word * 10 + (word >> 8);
   return ((word & kEveryOtherPair) * kHighPairs +
           ((word >> 16) & kEveryOtherPair) * kLowPairs) >> 32;
@@ -430,27 +431,30 @@ constexpr std::size_t EndOfNumbers(const Column (&table)[N]) {
 constexpr std::size_t kPlainEnd = EndOfNumbers(kMinorPlanetColumns);
 constexpr std::size_t kPlainBegin = kPlainEnd - kPlainBytes;
 
-// What each byte of the span must be, one mask per kind; 0 where anything may stand.
+// What each byte of the span may be, one mask per kind, -1 where it may; a byte of a
+// number's columns must be one of what its masks allow.
 struct PlainMasks {
-  signed char digit[kPlainBytes] = {};            // a decimal, or the last digit before the point
-  signed char point[kPlainBytes] = {};            // the point
-  signed char digitOrSpace[kPlainBytes] = {};     // the other columns before the point
-  signed char noSpaceAfterDigit[kPlainBytes] = {};  // of those, all but the first
+  signed char digit[kPlainBytes] = {};              // before or after the point
+  signed char point[kPlainBytes] = {};              // the point
+  signed char space[kPlainBytes] = {};              // before the point, not its last column
+  signed char anything[kPlainBytes] = {};           // in no number's columns
+  signed char noSpaceAfterDigit[kPlainBytes] = {};  // before the point, not its first column
 };
 
 template <std::size_t N>
 constexpr PlainMasks PlainMasksOf(const Column (&table)[N]) {
   PlainMasks masks;
+  for (signed char& byte : masks.anything) byte = -1;
   for (const Column& column : table) {
     if (column.kind != 'f') continue;
     const std::size_t first = std::size_t(column.first - 1) - kPlainBegin;
     const std::size_t end = std::size_t(column.last) - kPlainBegin;
     const std::size_t point = end - 1 - std::size_t(column.decimals);
-    for (std::size_t i = first; i + 1 < point; ++i) masks.digitOrSpace[i] = -1;
+    for (std::size_t i = first; i < end; ++i) masks.anything[i] = 0;
+    for (std::size_t i = first; i + 1 < point; ++i) masks.space[i] = -1;
     for (std::size_t i = first + 1; i + 1 < point; ++i) masks.noSpaceAfterDigit[i] = -1;
-    masks.digit[point - 1] = -1;
+    for (std::size_t i = first; i < end; ++i) masks.digit[i] = i == point ? 0 : -1;
     masks.point[point] = -1;
-    for (std::size_t i = point + 1; i < end; ++i) masks.digit[i] = -1;
   }
   return masks;
 }
@@ -477,28 +481,37 @@ alignas(16) constexpr PlainMasks kPlainMasks = PlainMasksOf(kMinorPlanetColumns)
   return vector;
 }
 
+using UnsignedBytes16 = unsigned char __attribute__((vector_size(16)));
+
+[[gnu::always_inline]] inline UnsignedBytes16 DigitBytes(Bytes16 bytes) {
+  return (UnsignedBytes16(bytes) - '0') <= 9;  // -1 where a digit, one unsigned test
+}
+
 // Whether the span of the line has the usual form in every number row; line holds at least
 // kPlainEnd bytes.
 [[gnu::always_inline]] inline bool HasPlainNumbers(const char* line) {
-  Bytes16 bad = {};
+  UnsignedBytes16 allowed = ~UnsignedBytes16{}, bad = {};
   for (std::size_t at = 0; at < kPlainBytes; at += 16) {
     const Bytes16 bytes = Load16(line + kPlainBegin + at);
-    const Bytes16 before = Load16(line + kPlainBegin + at - 1);  // each byte's left neighbour
-    const Bytes16 digit = (bytes >= '0') & (bytes <= '9');
-    const Bytes16 digitBefore = (before >= '0') & (before <= '9');
-    const Bytes16 space = bytes == ' ';
-    bad |= Load16(kPlainMasks.digit + at) & ~digit;
-    bad |= Load16(kPlainMasks.point + at) & ~(bytes == '.');
-    bad |= Load16(kPlainMasks.digitOrSpace + at) & ~(digit | space);
-    bad |= Load16(kPlainMasks.noSpaceAfterDigit + at) & space & digitBefore;
+    const UnsignedBytes16 digit = DigitBytes(bytes);
+    const UnsignedBytes16 space = UnsignedBytes16(bytes == ' ');
+    allowed &= (digit & UnsignedBytes16(Load16(kPlainMasks.digit + at))) |
+               (UnsignedBytes16(bytes == '.') & UnsignedBytes16(Load16(kPlainMasks.point + at))) |
+               (space & UnsignedBytes16(Load16(kPlainMasks.space + at))) |
+               UnsignedBytes16(Load16(kPlainMasks.anything + at));
+    // Each byte's left neighbour: a space after a digit is a gap inside a number.
+    bad |= space & DigitBytes(Load16(line + kPlainBegin + at - 1)) &
+           UnsignedBytes16(Load16(kPlainMasks.noSpaceAfterDigit + at));
   }
+  const UnsignedBytes16 wrong = ~allowed | bad;
   std::uint64_t halves[2];
-  std::memcpy(halves, &bad, sizeof halves);
+  std::memcpy(halves, &wrong, sizeof halves);
   return (halves[0] | halves[1]) == 0;
 }
 
-// Row I's number on a line that HasPlainNumbers: its spaces read as '0', the digits before
-// the point joined to those after it, the whole divided once by an exact power of ten.
+// Row I's number on a line that HasPlainNumbers: the digits before the point joined to
+// those after it, its spaces and the bytes outside it read as '0' by EightDigitsValue,
+// the whole divided once by an exact power of ten.
 template <std::size_t I>
 [[gnu::always_inline]] inline double PlainNumber(const char* line) {
   constexpr const Column& column = kMinorPlanetColumns[I];
@@ -508,17 +521,15 @@ template <std::size_t I>
   constexpr std::size_t wholeDigits = point - std::size_t(column.first - 1);
   constexpr std::uint64_t decimalBytes = ~std::uint64_t{0} << (8 * (8 - decimals));
   constexpr std::uint64_t wholeBytes = ~std::uint64_t{0} << (8 * (8 - wholeDigits));
-  constexpr std::uint64_t kZeros = '0' * kEveryByte;
   std::uint64_t fraction, whole;
   std::memcpy(&fraction, line + end - 8, sizeof fraction);
   std::memcpy(&whole, line + point - 8, sizeof whole);
-  whole = ((whole | (' ' ^ '0') * kEveryByte) & wholeBytes) | (kZeros & ~wholeBytes);
   std::uint64_t digits;
   if constexpr (wholeDigits + decimals <= 8) {
-    digits = EightDigitsValue((whole >> (8 * decimals)) | (fraction & decimalBytes));
+    digits = EightDigitsValue(((whole & wholeBytes) >> (8 * decimals)) | (fraction & decimalBytes));
   } else {
-    digits = EightDigitsValue(whole) * std::uint64_t(kExactPowersOfTen[decimals]) +
-             EightDigitsValue((fraction & decimalBytes) | (kZeros & ~decimalBytes));
+    digits = EightDigitsValue(whole & wholeBytes) * std::uint64_t(kExactPowersOfTen[decimals]) +
+             EightDigitsValue(fraction & decimalBytes);
   }
   return double(std::int64_t(digits)) / kExactPowersOfTen[decimals];  // both exact: one rounding
 }
