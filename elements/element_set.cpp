@@ -72,21 +72,34 @@ void ElementSet::ShrinkToFit() {
 void ElementSet::Append(const ElementSet& other) { Append(other, 0, other.size()); }
 
 void ElementSet::Append(const ElementSet& other, std::size_t first, std::size_t count) {
-  const std::uint64_t nameStart = first == 0 ? 0 : other.nameEnds_[first - 1];
-  const std::uint64_t nameEnd = count == 0 ? nameStart : other.nameEnds_[first + count - 1];
-  Reserve(size() + count, names_.size() + std::size_t(nameEnd - nameStart));
+  Append(other, first, count, ColumnHalf::Elements);
+  Append(other, first, count, ColumnHalf::Rest);
+}
+
+void ElementSet::Append(const ElementSet& other, std::size_t first, std::size_t count, ColumnHalf half) {
   const auto appendColumn = [first, count](auto& to, const auto& from) {
+    if (to.capacity() < to.size() + count) to.reserve(to.size() + count);
     to.insert(to.end(), from.begin() + std::ptrdiff_t(first), from.begin() + std::ptrdiff_t(first + count));
   };
-  appendColumn(q_, other.q_);
-  appendColumn(e_, other.e_);
-  appendColumn(inclination_, other.inclination_);
-  appendColumn(node_, other.node_);
-  appendColumn(perihelionArgument_, other.perihelionArgument_);
+  if (half == ColumnHalf::Elements) {
+    // q and e keep their advice onto 2 MiB pages where they grow.
+    ReserveAdvised(q_, q_.size() + count);
+    ReserveAdvised(e_, e_.size() + count);
+    appendColumn(q_, other.q_);
+    appendColumn(e_, other.e_);
+    appendColumn(inclination_, other.inclination_);
+    appendColumn(node_, other.node_);
+    appendColumn(perihelionArgument_, other.perihelionArgument_);
+    return;
+  }
   appendColumn(perihelionJd_, other.perihelionJd_);
   appendColumn(epochJd_, other.epochJd_);
   appendColumn(magnitude_, other.magnitude_);
   appendColumn(kinds_, other.kinds_);
+  const std::uint64_t nameStart = first == 0 ? 0 : other.nameEnds_[first - 1];
+  const std::uint64_t nameEnd = count == 0 ? nameStart : other.nameEnds_[first + count - 1];
+  if (names_.capacity() < names_.size() + std::size_t(nameEnd - nameStart)) names_.reserve(names_.size() + std::size_t(nameEnd - nameStart));
+  nameEnds_.reserve(nameEnds_.size() + count);
   const std::uint64_t shift = names_.size() - nameStart;  // modulo 2^64 where names_ is the shorter
   for (std::size_t i = first; i < first + count; ++i) nameEnds_.push_back(other.nameEnds_[i] + shift);
   names_.append(other.names_, std::size_t(nameStart), std::size_t(nameEnd - nameStart));

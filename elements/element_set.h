@@ -42,6 +42,14 @@ class ElementSet {
   void Append(const ElementSet& other);
   void Append(const ElementSet& other, std::size_t first, std::size_t count);  // its bodies first .. first + count − 1
 
+  // The columns in two halves of about the same bytes per body, which two threads may append
+  // at once: a set is whole again once both halves have taken the same bodies.
+  enum class ColumnHalf : std::uint8_t {
+    Elements,  // q, e, i, Ω, ω
+    Rest,      // T, the epoch, H, the kind and the name
+  };
+  void Append(const ElementSet& other, std::size_t first, std::size_t count, ColumnHalf half);
+
   std::string_view Name(std::size_t i) const {
     return std::string_view(names_).substr(nameEnds_[i] - NameLength(i), NameLength(i));
   }

@@ -36,17 +36,29 @@ TEST(ElementSet, AppendsARunOfAnothersBodies) {
   const std::vector<std::string> otherNames = {"(1) Ceres", "", "2022 GP4", "C/1995 O1 (Hale-Bopp)"};
   const ElementSet other = SetOf(otherNames, 100);
   for (const Row& row : rows) {
-    ElementSet set = SetOf({"(433) Eros", "X"}, 1);
-    set.Append(other, row.first, row.count);
-    ASSERT_EQ(set.size(), 2 + row.count) << row.name;
-    EXPECT_EQ(set.Name(1), "X") << row.name;
-    for (std::size_t k = 0; k < row.count; ++k) {
-      const Body body = set.At(2 + k), from = other.At(row.first + k);
-      EXPECT_EQ(body.name, from.name) << row.name;
-      EXPECT_EQ(body.conic.perihelionDistanceAu, from.conic.perihelionDistanceAu) << row.name;
-      EXPECT_EQ(body.conic.perihelionJd, from.conic.perihelionJd) << row.name;
-      EXPECT_EQ(body.absoluteMagnitude, from.absoluteMagnitude) << row.name;
-      EXPECT_EQ(body.epochJd, from.epochJd) << row.name;
+    // Whole (no halves), and by its two halves of columns in either order.
+    using Half = ElementSet::ColumnHalf;
+    const std::vector<Half> ways[] = {{}, {Half::Elements, Half::Rest}, {Half::Rest, Half::Elements}};
+    for (const std::vector<Half>& halves : ways) {
+      ElementSet set = SetOf({"(433) Eros", "X"}, 1);
+      if (halves.empty()) set.Append(other, row.first, row.count);
+      for (const Half half : halves) set.Append(other, row.first, row.count, half);
+      const std::string name = std::string(row.name) + (halves.empty() ? "" : halves[0] == Half::Rest ? ", rest first" : ", elements first");
+      ASSERT_EQ(set.size(), 2 + row.count) << name;
+      EXPECT_EQ(set.Name(1), "X") << name;
+      for (std::size_t k = 0; k < row.count; ++k) {
+        const Body body = set.At(2 + k), from = other.At(row.first + k);
+        EXPECT_EQ(body.name, from.name) << name;
+        EXPECT_EQ(body.conic.perihelionDistanceAu, from.conic.perihelionDistanceAu) << name;
+        EXPECT_EQ(body.conic.eccentricity, from.conic.eccentricity) << name;
+        EXPECT_EQ(body.conic.inclinationDegrees, from.conic.inclinationDegrees) << name;
+        EXPECT_EQ(body.conic.ascendingNodeDegrees, from.conic.ascendingNodeDegrees) << name;
+        EXPECT_EQ(body.conic.perihelionArgumentDegrees, from.conic.perihelionArgumentDegrees) << name;
+        EXPECT_EQ(body.conic.perihelionJd, from.conic.perihelionJd) << name;
+        EXPECT_EQ(body.absoluteMagnitude, from.absoluteMagnitude) << name;
+        EXPECT_EQ(body.epochJd, from.epochJd) << name;
+        EXPECT_EQ(body.kind, from.kind) << name;
+      }
     }
   }
 }

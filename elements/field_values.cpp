@@ -83,14 +83,6 @@ std::string GermanNumber(double value) {
   return text;
 }
 
-bool MakesAnOrbit(const orbital::ConicElements& c) {
-  return std::isfinite(c.perihelionDistanceAu) && std::isfinite(c.eccentricity) &&
-         std::isfinite(c.inclinationDegrees) && std::isfinite(c.ascendingNodeDegrees) &&
-         std::isfinite(c.perihelionArgumentDegrees) && std::isfinite(c.perihelionJd) &&
-         c.perihelionDistanceAu > 0 && c.eccentricity >= 0 && c.inclinationDegrees >= 0 &&
-         c.inclinationDegrees <= 180;
-}
-
 std::string ConicProblem(const orbital::ConicElements& c) {
   struct Value {
     const char* name;

@@ -4,6 +4,7 @@
 // and checks that the elements make an orbit, with the German reason where they do not.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -38,7 +39,14 @@ std::string GermanNumber(double value);
 // that each is finite and that q > 0, e >= 0, 0 <= i <= 180.
 std::string ConicProblem(const orbital::ConicElements& elements);
 
-// Whether ConicProblem finds nothing, without building its text.
-bool MakesAnOrbit(const orbital::ConicElements& elements);
+// Whether ConicProblem finds nothing, without building its text. Inline: every body of
+// every reader passes it.
+inline bool MakesAnOrbit(const orbital::ConicElements& c) {
+  return std::isfinite(c.perihelionDistanceAu) && std::isfinite(c.eccentricity) &&
+         std::isfinite(c.inclinationDegrees) && std::isfinite(c.ascendingNodeDegrees) &&
+         std::isfinite(c.perihelionArgumentDegrees) && std::isfinite(c.perihelionJd) &&
+         c.perihelionDistanceAu > 0 && c.eccentricity >= 0 && c.inclinationDegrees >= 0 &&
+         c.inclinationDegrees <= 180;
+}
 
 }  // namespace elements

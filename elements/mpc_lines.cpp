@@ -6,6 +6,7 @@
 // but what the set keeps, and reads the usual fixed-point numbers without std::from_chars.
 #include "mpc_lines.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -218,12 +219,13 @@ FieldNumber NumberIn(std::string_view field) {
 
 // The value of eight digits '0'-'9' held in a word, the first in its lowest byte, in three
 // multiplications: neighbouring digits pair up into 2-digit values, those into 4-digit
-// ones, and those into the whole.
+// ones, and those into the whole. A space or a zero byte counts as a '0': only a digit's
+// low four bits are kept.
 [[gnu::always_inline]] inline std::uint64_t EightDigitsValue(std::uint64_t word) {
   constexpr std::uint64_t kEveryOtherPair = 0x000000FF000000FF;
   constexpr std::uint64_t kHighPairs = 100 + (std::uint64_t{1000000} << 32);
   constexpr std::uint64_t kLowPairs = 1 + (std::uint64_t{10000} << 32);
-  word -= 0x3030303030303030;
+  word &= 0x0F0F0F0F0F0F0F0F;
   word = word * 10 + (word >> 8);
   return ((word & kEveryOtherPair) * kHighPairs +
           ((word >> 16) & kEveryOtherPair) * kLowPairs) >> 32;
@@ -322,6 +324,12 @@ std::string_view WithoutSpaces(std::string_view text) {
   }
   while (end > 0 && text[end - 1] == ' ') --end;
   std::size_t begin = 0;
+  if (std::endian::native == std::endian::little && end >= 8) {
+    // The spaces that open a right-aligned number's name, "      (1) Ceres", at once.
+    std::uint64_t word;
+    std::memcpy(&word, text.data(), sizeof word);
+    begin = word == kSpaces ? 8 : std::size_t(std::countr_zero(word ^ kSpaces)) / 8;
+  }
   while (begin < end && text[begin] == ' ') ++begin;
   const std::string_view inner = text.substr(begin, end - begin);
   return !inner.empty() && (inner.front() == '\t' || inner.back() == '\t') ? Trimmed(inner) : inner;
@@ -401,6 +409,154 @@ template <const auto& kTable, std::size_t... I>
   if (fault == Fault::None) return true;
   reason = FaultReason(kTable[at], fault, line, values[at]);
   return false;
+}
+
+// The short path for a minor-planet line in the usual form: every number row holds spaces,
+// then digits, the point in its column and digits, with no sign, and the line reaches
+// past its last number. Its bytes are told apart sixteen at a time against masks made from
+// the table, and each number is read from two words with no test of its own; any other line
+// goes the careful way of ReadValues, which gives the same double for every line both read.
+using Bytes16 = signed char __attribute__((vector_size(16)));
+constexpr std::size_t kPlainBytes = 96;  // six vectors of sixteen bytes
+
+template <std::size_t N>
+constexpr std::size_t EndOfNumbers(const Column (&table)[N]) {
+  std::size_t end = 0;
+  for (const Column& column : table) {
+    if (column.kind == 'f') end = std::max(end, std::size_t(column.last));
+  }
+  return end;
+}
+// The bytes told apart, 0-based: they end with the last number's column.
+constexpr std::size_t kPlainEnd = EndOfNumbers(kMinorPlanetColumns);
+constexpr std::size_t kPlainBegin = kPlainEnd - kPlainBytes;
+
+// What each byte of the span may be, one mask per kind, -1 where it may; a byte of a
+// number's columns must be one of what its masks allow.
+struct PlainMasks {
+  signed char digit[kPlainBytes] = {};              // before or after the point
+  signed char point[kPlainBytes] = {};              // the point
+  signed char space[kPlainBytes] = {};              // before the point, not its last column
+  signed char anything[kPlainBytes] = {};           // in no number's columns
+  signed char noSpaceAfterDigit[kPlainBytes] = {};  // before the point, not its first column
+};
+
+template <std::size_t N>
+constexpr PlainMasks PlainMasksOf(const Column (&table)[N]) {
+  PlainMasks masks;
+  for (signed char& byte : masks.anything) byte = -1;
+  for (const Column& column : table) {
+    if (column.kind != 'f') continue;
+    const std::size_t first = std::size_t(column.first - 1) - kPlainBegin;
+    const std::size_t end = std::size_t(column.last) - kPlainBegin;
+    const std::size_t point = end - 1 - std::size_t(column.decimals);
+    for (std::size_t i = first; i < end; ++i) masks.anything[i] = 0;
+    for (std::size_t i = first; i + 1 < point; ++i) masks.space[i] = -1;
+    for (std::size_t i = first + 1; i + 1 < point; ++i) masks.noSpaceAfterDigit[i] = -1;
+    for (std::size_t i = first; i < end; ++i) masks.digit[i] = i == point ? 0 : -1;
+    masks.point[point] = -1;
+  }
+  return masks;
+}
+
+template <std::size_t N>
+constexpr bool FitsThePlainSpan(const Column (&table)[N]) {
+  for (const Column& column : table) {
+    if (column.kind != 'f') continue;
+    const int wholeDigits = column.width - column.decimals - 1;
+    const std::size_t point = std::size_t(column.last - 1 - column.decimals);
+    // The first byte before the span is looked at too; the words of a number lie in the line.
+    if (std::size_t(column.first - 1) < kPlainBegin || kPlainBegin < 1 || point < 8) return false;
+    if (wholeDigits < 1 || wholeDigits > 8 || column.decimals < 1 || column.decimals > 8) return false;
+  }
+  return true;
+}
+static_assert(FitsThePlainSpan(kMinorPlanetColumns));
+
+alignas(16) constexpr PlainMasks kPlainMasks = PlainMasksOf(kMinorPlanetColumns);
+
+[[gnu::always_inline]] inline Bytes16 Load16(const void* bytes) {
+  Bytes16 vector;
+  std::memcpy(&vector, bytes, sizeof vector);
+  return vector;
+}
+
+using UnsignedBytes16 = unsigned char __attribute__((vector_size(16)));
+
+[[gnu::always_inline]] inline UnsignedBytes16 DigitBytes(Bytes16 bytes) {
+  return (UnsignedBytes16(bytes) - '0') <= 9;  // -1 where a digit, one unsigned test
+}
+
+// Whether the span of the line has the usual form in every number row; line holds at least
+// kPlainEnd bytes.
+[[gnu::always_inline]] inline bool HasPlainNumbers(const char* line) {
+  UnsignedBytes16 allowed = ~UnsignedBytes16{}, bad = {};
+  for (std::size_t at = 0; at < kPlainBytes; at += 16) {
+    const Bytes16 bytes = Load16(line + kPlainBegin + at);
+    const UnsignedBytes16 digit = DigitBytes(bytes);
+    const UnsignedBytes16 space = UnsignedBytes16(bytes == ' ');
+    allowed &= (digit & UnsignedBytes16(Load16(kPlainMasks.digit + at))) |
+               (UnsignedBytes16(bytes == '.') & UnsignedBytes16(Load16(kPlainMasks.point + at))) |
+               (space & UnsignedBytes16(Load16(kPlainMasks.space + at))) |
+               UnsignedBytes16(Load16(kPlainMasks.anything + at));
+    // Each byte's left neighbour: a space after a digit is a gap inside a number.
+    bad |= space & DigitBytes(Load16(line + kPlainBegin + at - 1)) &
+           UnsignedBytes16(Load16(kPlainMasks.noSpaceAfterDigit + at));
+  }
+  const UnsignedBytes16 wrong = ~allowed | bad;
+  std::uint64_t halves[2];
+  std::memcpy(halves, &wrong, sizeof halves);
+  return (halves[0] | halves[1]) == 0;
+}
+
+// Row I's number on a line that HasPlainNumbers: the digits before the point joined to
+// those after it, its spaces and the bytes outside it read as '0' by EightDigitsValue,
+// the whole divided once by an exact power of ten.
+template <std::size_t I>
+[[gnu::always_inline]] inline double PlainNumber(const char* line) {
+  constexpr const Column& column = kMinorPlanetColumns[I];
+  constexpr std::size_t decimals = std::size_t(column.decimals);
+  constexpr std::size_t end = std::size_t(column.last);
+  constexpr std::size_t point = end - 1 - decimals;
+  constexpr std::size_t wholeDigits = point - std::size_t(column.first - 1);
+  constexpr std::uint64_t decimalBytes = ~std::uint64_t{0} << (8 * (8 - decimals));
+  constexpr std::uint64_t wholeBytes = ~std::uint64_t{0} << (8 * (8 - wholeDigits));
+  std::uint64_t fraction, whole;
+  std::memcpy(&fraction, line + end - 8, sizeof fraction);
+  std::memcpy(&whole, line + point - 8, sizeof whole);
+  std::uint64_t digits;
+  if constexpr (wholeDigits + decimals <= 8) {
+    digits = EightDigitsValue(((whole & wholeBytes) >> (8 * decimals)) | (fraction & decimalBytes));
+  } else {
+    digits = EightDigitsValue(whole & wholeBytes) * std::uint64_t(kExactPowersOfTen[decimals]) +
+             EightDigitsValue(fraction & decimalBytes);
+  }
+  return double(std::int64_t(digits)) / kExactPowersOfTen[decimals];  // both exact: one rounding
+}
+
+// Every row of a line in the usual form into values as ReadValues leaves them; false, values
+// then of no use, for a line of any other form or a number out of its row's range.
+template <std::size_t... I>
+[[gnu::always_inline]] inline bool ReadPlainValues(std::string_view line, double (&values)[sizeof...(I)],
+                                                   std::index_sequence<I...>) {
+  if (std::endian::native != std::endian::little || line.size() < kPlainEnd || !HasPlainNumbers(line.data())) {
+    return false;
+  }
+  bool inRange = true;
+  auto read = [&](auto index) {
+    constexpr std::size_t i = decltype(index)::value;
+    constexpr const Column& column = kMinorPlanetColumns[i];
+    if constexpr (column.kind != 'f') {
+      values[i] = kNotGiven;
+    } else {
+      values[i] = PlainNumber<i>(line.data());
+      if constexpr (column.range != Range::Any) {
+        inRange &= values[i] >= column.lowest && values[i] <= column.highest;
+      }
+    }
+  };
+  (read(std::integral_constant<std::size_t, I>()), ...);
+  return inRange;
 }
 
 // "2022-02-30", the day cut to its whole part.
@@ -492,7 +648,9 @@ void ReadMinorPlanetLine(std::string_view line, std::uint64_t lineNumber, Elemen
   const auto& columns = kMinorPlanetColumns;
 
   double values[kMinorPlanetFields];
-  if (std::string problem; !ReadValues<kMinorPlanetColumns>(line, values, problem, std::make_index_sequence<kMinorPlanetFields>())) {
+  if (std::string problem;
+      !ReadPlainValues(line, values, std::make_index_sequence<kMinorPlanetFields>()) &&
+      !ReadValues<kMinorPlanetColumns>(line, values, problem, std::make_index_sequence<kMinorPlanetFields>())) {
     return Refuse(report, lineNumber, problem);
   }
 
@@ -526,6 +684,11 @@ void ReadMinorPlanetLine(std::string_view line, std::uint64_t lineNumber, Elemen
                                      (orbital::kGaussianGravitation / n)));
   }
 
+  // Before the name: the long-double divisions of q and T then run beside the work on it.
+  const orbital::ConicElements conic = orbital::ConicFromMeanAnomaly(
+      semiMajorAxis, values[kEccentricity], values[kInclination], values[kNode],
+      values[kPerihelionArgument], values[kMeanAnomaly], epochJd);
+
   // The readable designation where the line has one, else the packed one unpacked.
   std::string_view name = WithoutSpaces(TextOf(line, columns[kReadableDesignation]));
   std::optional<std::string> unpacked;
@@ -543,12 +706,20 @@ void ReadMinorPlanetLine(std::string_view line, std::uint64_t lineNumber, Elemen
   Body body;
   body.name = name;
   body.kind = BodyKind::MinorPlanet;
-  body.conic = orbital::ConicFromMeanAnomaly(
-      semiMajorAxis, values[kEccentricity], values[kInclination], values[kNode],
-      values[kPerihelionArgument], values[kMeanAnomaly], epochJd);
+  body.conic = conic;
   body.absoluteMagnitude = values[kMagnitude];
   body.epochJd = epochJd;
   AddChecked(body, lineNumber, set, report);
+}
+
+std::optional<std::vector<double>> MinorPlanetNumbers(std::string_view line, NumberPath path) {
+  double values[kMinorPlanetFields];
+  const auto rows = std::make_index_sequence<kMinorPlanetFields>();
+  std::string problem;
+  const bool read = path == NumberPath::Short ? ReadPlainValues(line, values, rows)
+                                              : ReadValues<kMinorPlanetColumns>(line, values, problem, rows);
+  if (!read) return std::nullopt;
+  return std::vector<double>(std::begin(values), std::end(values));
 }
 
 void ReadCometLine(std::string_view line, std::uint64_t lineNumber, ElementSet& set,

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "element_set.h"
 #include "read_report.h"
@@ -37,6 +38,15 @@ std::optional<MpcLineFormat> MpcLineFormatOf(std::string_view line);
 // any cache.
 void ReadMinorPlanetLine(std::string_view line, std::uint64_t lineNumber, ElementSet& set,
                          ReadReport& report, MpcLineCache& cache);
+// The numbers of a minor-planet line as the reader takes them, one per row of the format's
+// table in its order, NaN for a row of text or a blank one: by the short path, which reads
+// only a line in the usual form (spaces, digits, the point in its column, digits; no sign;
+// every number given and in its range), or by the careful one, which reads any. nullopt
+// where the path does not read the line: the short one for any other form, the careful
+// one at its first fault. The reader tries the short path first; both give the same doubles.
+enum class NumberPath : std::uint8_t { Short, Careful };
+std::optional<std::vector<double>> MinorPlanetNumbers(std::string_view line, NumberPath path);
+
 void ReadCometLine(std::string_view line, std::uint64_t lineNumber, ElementSet& set,
                    ReadReport& report);
 

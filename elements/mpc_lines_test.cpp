@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -10,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "bench/mpcorb_generator.h"
 #include "orbital/constants.h"
 
 namespace elements {
@@ -289,6 +291,104 @@ TEST(MinorPlanetLine, ReadsAlikeThroughACacheAsAlone) {
     }
   }
   EXPECT_EQ(sharedReport.Skipped(), 2u);
+}
+
+// Where the short path reads a line, the careful one reads it too, to the same bits; the
+// reason of a line it leaves alone is then the careful path's own. Returns whether the
+// short path read the line.
+bool ExpectShortPathAsCareful(std::string_view line, const std::string& name) {
+  const std::optional<std::vector<double>> quick = MinorPlanetNumbers(line, NumberPath::Short);
+  if (!quick) return false;
+  const std::optional<std::vector<double>> careful = MinorPlanetNumbers(line, NumberPath::Careful);
+  EXPECT_TRUE(careful.has_value()) << name << ": " << line;
+  if (!careful) return true;
+  EXPECT_EQ(quick->size(), careful->size()) << name;
+  for (std::size_t row = 0; row < quick->size() && row < careful->size(); ++row) {
+    EXPECT_EQ(std::bit_cast<std::uint64_t>((*quick)[row]), std::bit_cast<std::uint64_t>((*careful)[row]))
+        << name << ", row " << row << ": " << (*quick)[row] << " against " << (*careful)[row] << "\n" << line;
+  }
+  return true;
+}
+
+// Every body line of a made-up MPCORB.DAT goes the short way, to the careful path's bits.
+TEST(MinorPlanetLine, ReadsEveryLineOfAMadeUpMpcorbTheShortWayToTheCarefulBits) {
+  constexpr std::size_t kBodies = 200'000;  // every population, far less time than 1.5 million
+  const std::string text = velmoran::bench::GenerateMpcorb(kBodies);
+  std::size_t shortWay = 0, lineNumber = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    const std::string_view line(text.data() + at, end - at);
+    at = end + 1;
+    ++lineNumber;
+    shortWay += ExpectShortPathAsCareful(line, "line " + std::to_string(lineNumber));
+    if (testing::Test::HasFailure()) break;  // one line's faults, not thousands
+  }
+  EXPECT_EQ(shortWay, kBodies);
+}
+
+// Lines that are not in the usual form, or only just: the short path reads those it should,
+// each to the careful path's bits, and leaves every other to it.
+TEST(MinorPlanetLine, LeavesEveryUnusualLineToTheCarefulPath) {
+  constexpr bool kShort = true, kCareful = false;
+  const std::string ceres = kCeres;
+  struct Row {
+    const char* name;
+    std::string line;
+    bool shortWay;  // read by the short path
+  } const rows[] = {
+      {"as MPCORB.DAT writes it",         ceres,                                          kShort},
+      {"with CR and spaces after it",     ceres + "  \r",                                 kShort},
+      {"cut after a",                     ceres.substr(0, 103),                           kShort},
+      {"cut inside a",                    ceres.substr(0, 102),                           kCareful},
+      {"cut after n",                     ceres.substr(0, 91),                            kCareful},
+      {"a with no digit before the point", Replaced(kCeres, 93, 103, ".7660512"),        kCareful},
+      {"a all digits",                    Replaced(kCeres, 93, 103, "100.7660512"),       kShort},
+      {"a with leading zeros",            Replaced(kCeres, 93, 103, "002.7660512"),       kShort},
+      {"a zero",                          Replaced(kCeres, 93, 103, "0.0000000"),         kCareful},
+      {"a blank",                         Replaced(kCeres, 93, 103, ""),                  kCareful},
+      {"n blank",                         Replaced(kCeres, 81, 91, ""),                   kCareful},
+      {"n zero",                          Replaced(kCeres, 81, 91, "0.00000000"),         kCareful},
+      {"n with a tab",                    Replaced(kCeres, 81, 91, "\t0.21424651"),       kCareful},
+      {"H blank",                         Replaced(kCeres, 9, 13, ""),                    kCareful},
+      {"H negative",                      Replaced(kCeres, 9, 13, "-1.50"),               kCareful},
+      {"H of one decimal",                Replaced(kCeres, 9, 13, "3.3"),                 kCareful},
+      {"M blank",                         Replaced(kCeres, 27, 35, ""),                   kCareful},
+      {"M with a plus",                   Replaced(kCeres, 27, 35, "+88.70269"),          kCareful},
+      {"M negative",                      Replaced(kCeres, 27, 35, "-88.70269"),          kCareful},
+      {"M with a space among its digits", Replaced(kCeres, 27, 35, "1 8.70269"),          kCareful},
+      {"M with a space among its decimals", Replaced(kCeres, 27, 35, "188.7 269"),        kCareful},
+      {"M with a letter",                 Replaced(kCeres, 27, 35, "188.7026x"),          kCareful},
+      {"M with an exponent",              Replaced(kCeres, 27, 35, "1.88702e2"),          kCareful},
+      {"M's point moved",                 Replaced(kCeres, 27, 35, "1887.0269"),          kCareful},
+      {"ω with two points",               Replaced(kCeres, 38, 46, "73.27.343"),          kCareful},
+      {"Ω of one whole digit",            Replaced(kCeres, 49, 57, "0.25221"),            kShort},
+      {"Ω above 360",                     Replaced(kCeres, 49, 57, "999.99999"),          kShort},
+      {"i of 180",                        Replaced(kCeres, 60, 68, "180.00000"),          kShort},
+      {"i above 180",                     Replaced(kCeres, 60, 68, "180.00001"),          kCareful},
+      {"e zero",                          Replaced(kCeres, 71, 79, "0.0000000"),          kShort},
+      {"e of one",                        Replaced(kCeres, 71, 79, "1.0000000"),          kCareful},
+      {"e blank",                         Replaced(kCeres, 71, 79, ""),                   kCareful},
+      {"e with a byte above 127",         Replaced(kCeres, 71, 79, "0.07\xC3\xA4" "13"),     kCareful},
+      {"the epoch damaged",               Replaced(kCeres, 21, 25, "K25Z5"),              kShort},
+      {"the designation blank",           Replaced(kCeres, 1, 7, ""),                     kShort},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(ExpectShortPathAsCareful(row.line, row.name), row.shortWay) << row.name;
+  }
+
+  // Each of the first 110 columns of a line in turn holding each of these: whatever the
+  // short path reads, it reads as the careful one.
+  constexpr std::string_view kBytes = " 09.-+x\t:/\x80";
+  std::size_t shortWay = 0;
+  for (std::size_t column = 0; column < 110; ++column) {
+    for (const char byte : kBytes) {
+      std::string line = ceres;
+      line[column] = byte;
+      shortWay += ExpectShortPathAsCareful(line, "column " + std::to_string(column + 1) + " '" + byte + "'");
+    }
+  }
+  EXPECT_GT(shortWay, 0u);
+  EXPECT_LT(shortWay, 110 * kBytes.size());
 }
 
 TEST(CometLine, LeavesOutABadFieldWithItsReason) {

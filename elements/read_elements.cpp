@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <optional>
 #include <string_view>
 #include <memory>
@@ -364,8 +365,8 @@ class BackRuns {
   // read linesBefore lines.
   void JoinInto(ReadResult& result, std::uint64_t linesBefore) {
     if (thread_.joinable()) thread_.join();
+    AppendBodies(result.set);
     for (auto run = runs_.rbegin(); run != runs_.rend(); ++run) {  // claimed last to first
-      result.set.Append(set_, (*run)->firstBody, (*run)->bodies);
       result.report.TakeLater((*run)->report, linesBefore);
       if (options_.onEveryProblem) {
         for (const Problem& problem : (*run)->heldBack) options_.onEveryProblem(ReadReport::Later(problem, linesBefore));
@@ -387,6 +388,31 @@ class BackRuns {
     std::vector<Problem> heldBack;
     std::size_t firstBody, bodies = 0;
   };
+
+  // The back runs' bodies after the set's, claimed last to first, half of the columns on a
+  // second thread: the copy into fresh pages waits for both readers, so both cores share it.
+  void AppendBodies(ElementSet& to) const {
+    const auto append = [this, &to](ElementSet::ColumnHalf half) {
+      for (auto run = runs_.rbegin(); run != runs_.rend(); ++run) to.Append(set_, (*run)->firstBody, (*run)->bodies, half);
+    };
+    if (runs_.empty()) return;
+    std::exception_ptr helperFailed;
+    std::thread helper([&] {
+      try {
+        append(ElementSet::ColumnHalf::Elements);
+      } catch (...) {
+        helperFailed = std::current_exception();
+      }
+    });
+    try {
+      append(ElementSet::ColumnHalf::Rest);
+    } catch (...) {
+      helper.join();
+      throw;
+    }
+    helper.join();
+    if (helperFailed) std::rethrow_exception(helperFailed);
+  }
 
   void ReadFromTheBack() {
     for (;;) {
