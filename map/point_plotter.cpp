@@ -9,6 +9,7 @@
 #include "point_plotter.h"
 
 #include <QDate>
+#include <sched.h>
 
 #include <algorithm>
 #include <array>
@@ -180,7 +181,12 @@ PointPlotter::~PointPlotter() {
   for (std::thread& helper : helpers_) helper.join();
 }
 
-unsigned PointPlotter::DefaultThreads() { return std::max(1u, std::thread::hardware_concurrency()); }
+unsigned PointPlotter::DefaultThreads() {
+  // The cores this process may run on: fewer than the machine's under taskset or a container's limit.
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0) return unsigned(std::max(1, CPU_COUNT(&allowed)));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
 
 PointPlotter::Entry& PointPlotter::EntryFor(const std::shared_ptr<const elements::ElementSet>& bodies) {
   for (const std::unique_ptr<Entry>& e : entries_)

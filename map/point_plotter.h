@@ -54,7 +54,7 @@ class PointPlotter {
   PointPlotter(const PointPlotter&) = delete;
   PointPlotter& operator=(const PointPlotter&) = delete;
 
-  static unsigned DefaultThreads();  // the machine's cores, at least one
+  static unsigned DefaultThreads();  // the cores this process may run on, at least one
 
   // One pixel per body of every set shown as points, where it falls on the image at jd
   // (an RGB32 picture, written straight into its rows; left detached), by PointsOver.
