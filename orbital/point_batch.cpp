@@ -227,6 +227,7 @@ void PlaceLanesAu(const PointBatch& batch, const Frame& frame, std::size_t first
   });
 }
 
+// Writes body i's pixels to xPixels[i − first] and yPixels[i − first].
 void PlaceLanesPixels(const PointBatch& batch, const Frame& frame, std::size_t first, std::size_t last,
                       std::int32_t* xPixels, std::int32_t* yPixels) {
   const FloatTag d;
@@ -248,15 +249,15 @@ void PlaceLanesPixels(const PointBatch& batch, const Frame& frame, std::size_t f
     const auto Xi = hn::IfThenElse(inside, hn::Sub(hn::BitCast(di, X), biasBits), off);
     const auto Yi = hn::IfThenElse(inside, hn::Sub(hn::BitCast(di, Y), biasBits), off);
     if (count == hn::Lanes(d)) {
-      hn::StoreU(Xi, di, xPixels + i);
-      hn::StoreU(Yi, di, yPixels + i);
+      hn::StoreU(Xi, di, xPixels + (i - first));
+      hn::StoreU(Yi, di, yPixels + (i - first));
       return;
     }
     HWY_ALIGN std::int32_t xs[kMaxLanes], ys[kMaxLanes];
     hn::Store(Xi, di, xs);
     hn::Store(Yi, di, ys);
-    std::memcpy(xPixels + i, xs, count * sizeof(std::int32_t));
-    std::memcpy(yPixels + i, ys, count * sizeof(std::int32_t));
+    std::memcpy(xPixels + (i - first), xs, count * sizeof(std::int32_t));
+    std::memcpy(yPixels + (i - first), ys, count * sizeof(std::int32_t));
   });
 }
 
@@ -391,10 +392,10 @@ void RebasePointBatch(PointBatch& batch, std::span<const ConicElements> elements
   }
 }
 
-void PlacePoints(const PointBatch& batch, double jd, double pixelsPerAu, std::int32_t sunX, std::int32_t sunY,
-                 std::size_t first, std::size_t last, std::span<std::int32_t> xPixels,
-                 std::span<std::int32_t> yPixels) {
-  last = CutLast(batch, last, xPixels.size(), yPixels.size());
+void PlacePointRange(const PointBatch& batch, double jd, double pixelsPerAu, std::int32_t sunX, std::int32_t sunY,
+                     std::size_t first, std::size_t last, std::span<std::int32_t> xPixels,
+                     std::span<std::int32_t> yPixels) {
+  last = std::min({last, batch.count, first + std::min(xPixels.size(), yPixels.size())});
   if (first >= last) return;
   const Frame frame = FrameAt(batch, jd, pixelsPerAu, sunX, sunY);
   HWY_DYNAMIC_DISPATCH(PlaceLanesPixels)(batch, frame, first, last, xPixels.data(), yPixels.data());
@@ -404,9 +405,17 @@ void PlacePoints(const PointBatch& batch, double jd, double pixelsPerAu, std::in
     const long double X = RoundHalfEven(static_cast<long double>(pixelsPerAu) * p.xAu) + frame.sunX;
     const long double Y = frame.sunY - RoundHalfEven(static_cast<long double>(pixelsPerAu) * p.yAu);
     const bool inside = std::fabs(X) <= kPointPixelReach && std::fabs(Y) <= kPointPixelReach;  // false for NaN
-    xPixels[batch.exactBodies[k]] = inside ? static_cast<std::int32_t>(X) : kPointOffPicture;
-    yPixels[batch.exactBodies[k]] = inside ? static_cast<std::int32_t>(Y) : kPointOffPicture;
+    xPixels[batch.exactBodies[k] - first] = inside ? static_cast<std::int32_t>(X) : kPointOffPicture;
+    yPixels[batch.exactBodies[k] - first] = inside ? static_cast<std::int32_t>(Y) : kPointOffPicture;
   }
+}
+
+void PlacePoints(const PointBatch& batch, double jd, double pixelsPerAu, std::int32_t sunX, std::int32_t sunY,
+                 std::size_t first, std::size_t last, std::span<std::int32_t> xPixels,
+                 std::span<std::int32_t> yPixels) {
+  last = CutLast(batch, last, xPixels.size(), yPixels.size());
+  if (first >= last) return;
+  PlacePointRange(batch, jd, pixelsPerAu, sunX, sunY, first, last, xPixels.subspan(first), yPixels.subspan(first));
 }
 
 void PlacePointsAu(const PointBatch& batch, double jd, std::size_t first, std::size_t last, std::span<float> xAu,

@@ -67,6 +67,18 @@ void PlacePoints(const PointBatch& batch,
                  std::span<std::int32_t> xPixels,    // px, by body
                  std::span<std::int32_t> yPixels);   // px, by body
 
+// PlacePoints into buffers of the range alone: body i's pixels go to xPixels[i − first] and
+// yPixels[i − first] (`last` is cut to what fits), so that a chunk's points stay in a core's
+// cache. Allocates nothing.
+void PlacePointRange(const PointBatch& batch,
+                     double jd,                            // Julian Day (TT), days
+                     double pixelsPerAu,                   // map scale, px/AU, up to kPointBatchMaxPixelsPerAu
+                     std::int32_t sunX,                    // the Sun's column, px
+                     std::int32_t sunY,                    // the Sun's row, px (y grows downward)
+                     std::size_t first, std::size_t last,  // bodies, [first, last)
+                     std::span<std::int32_t> xPixels,      // px, body first at 0
+                     std::span<std::int32_t> yPixels);     // px, body first at 0
+
 // The heliocentric x and y of bodies [first, last) at jd in AU, as PlacePoints takes them
 // before scaling: within 0.5 / kPointBatchMaxPixelsPerAu AU of ConicPosition's (NaN for a
 // body without an orbit). Writes as PlacePoints does.
