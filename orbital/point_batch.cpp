@@ -353,13 +353,28 @@ struct Universal {
   double u1 = 0, u2 = 0, u3 = 0;
 };
 
+// The ratios of successive terms of c2 and c3: 1/((2j+1)(2j+2)) and 1/((2j+2)(2j+3)).
+struct SeriesSteps {
+  double c2[kSeriesTerms]{};
+  double c3[kSeriesTerms]{};
+};
+constexpr SeriesSteps MakeSeriesSteps() {
+  SeriesSteps steps;
+  for (int j = 1; j < kSeriesTerms; ++j) {
+    steps.c2[j] = 1.0 / ((2.0 * j + 1) * (2.0 * j + 2));
+    steps.c3[j] = 1.0 / ((2.0 * j + 2) * (2.0 * j + 3));
+  }
+  return steps;
+}
+constexpr SeriesSteps kSeriesSteps = MakeSeriesSteps();
+
 Universal UniversalAt(double chi, double alpha) {  // χ: AU^(1/2); α: AU^-1
   const double z = alpha * chi * chi;
   if (std::fabs(z) < kSeriesLimit) {
     double term2 = 0.5, term3 = 1.0 / 6.0, c2 = term2, c3 = term3;
     for (int j = 1; j < kSeriesTerms; ++j) {
-      term2 *= -z / ((2.0 * j + 1) * (2.0 * j + 2));
-      term3 *= -z / ((2.0 * j + 2) * (2.0 * j + 3));
+      term2 *= -z * kSeriesSteps.c2[j];
+      term3 *= -z * kSeriesSteps.c3[j];
       c2 += term2;
       c3 += term3;
       if (!(std::fabs(term2) > std::numeric_limits<double>::epsilon() * c2)) break;
