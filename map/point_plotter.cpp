@@ -12,6 +12,9 @@
 
 #include <QDate>
 #include <sched.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -71,6 +74,16 @@ inline QRgb OnePointOver(QRgb under, QRgb color) {
   const std::uint32_t top = (under ^ color) & kTop;
   const std::uint32_t carried = ((under & color) | (top & low)) & kTop;
   return 0xFF000000u | ((low ^ top) & 0x00FFFFFF) | (carried >> 7) * 0xFF;
+}
+
+// OnePointOver for a colour of alpha 255, by the processor's saturating add of bytes
+// where it has one: alpha comes out 255 as there.
+inline QRgb SaturatedOver(QRgb under, QRgb color) {
+#if defined(__SSE2__)
+  return QRgb(_mm_cvtsi128_si32(_mm_adds_epu8(_mm_cvtsi32_si128(int(under)), _mm_cvtsi32_si128(int(color)))));
+#else
+  return OnePointOver(under, color);
+#endif
 }
 
 QRgb PointsOver(QRgb under, QRgb color, int count) {
@@ -175,7 +188,7 @@ struct PointPlotter::Frame {
         const std::uint32_t* const words = list.words.data();
         for (std::size_t w = 0; w < list.used; ++w) {
           QRgb& pixel = pixels[words[w] & kIndexMask];
-          pixel = OnePointOver(pixel, e->colors[words[w] >> kIndexBits]);
+          pixel = SaturatedOver(pixel, e->colors[words[w] >> kIndexBits]);
         }
       }
   }
