@@ -101,8 +101,22 @@ struct PointPlotter::Preparing {
 
 // Points on the picture, index | class << kIndexBits: room kept from frame to frame.
 struct PointPlotter::PointList {
-  std::vector<std::uint32_t> words;  // its room; the first `used` count
+  // Never filled in advance: the room a chunk may need but does not use stays untouched,
+  // so the system never backs it with memory.
+  std::unique_ptr<std::uint32_t[]> words;  // its room; the first `used` count
+  std::size_t room = 0;
   std::size_t used = 0;
+
+  std::uint32_t* EndWithRoomFor(std::size_t more) {
+    if (room < used + more) {
+      const std::size_t grown = std::max(2 * room, used + more);
+      std::unique_ptr<std::uint32_t[]> larger = std::make_unique_for_overwrite<std::uint32_t[]>(grown);
+      std::copy(words.get(), words.get() + used, larger.get());
+      words = std::move(larger);
+      room = grown;
+    }
+    return words.get() + used;
+  }
 };
 
 struct PointPlotter::Entry {
@@ -165,9 +179,7 @@ struct PointPlotter::Frame {
     PointList* const lists = e.lists.data() + std::size_t(slot) * bands;
     std::array<std::uint32_t*, kMaxBands> ends;
     for (std::size_t b = 0; b < bands; ++b) {
-      PointList& list = lists[b];
-      if (list.words.size() < list.used + n) list.words.resize(std::max(2 * list.words.size(), list.used + n));
-      ends[b] = list.words.data() + list.used;
+      ends[b] = lists[b].EndWithRoomFor(n);
     }
     const std::int32_t* const xs = s.x.data();
     const std::int32_t* const ys = s.y.data();
@@ -178,14 +190,14 @@ struct PointPlotter::Frame {
       const std::uint32_t index = std::uint32_t(py) * std::uint32_t(pitch) + std::uint32_t(px);
       *ends[std::size_t(py >> bandShift)]++ = index | std::uint32_t(classes[i]) << kIndexBits;
     }
-    for (std::size_t b = 0; b < bands; ++b) lists[b].used = std::size_t(ends[b] - lists[b].words.data());
+    for (std::size_t b = 0; b < bands; ++b) lists[b].used = std::size_t(ends[b] - lists[b].words.get());
   }
 
   void AddBand(std::size_t b) {
     for (const Entry* e : shown)
       for (std::size_t slot = 0; slot < threads; ++slot) {
         const PointList& list = e->lists[slot * bands + b];
-        const std::uint32_t* const words = list.words.data();
+        const std::uint32_t* const words = list.words.get();
         for (std::size_t w = 0; w < list.used; ++w) {
           QRgb& pixel = pixels[words[w] & kIndexMask];
           pixel = SaturatedOver(pixel, e->colors[words[w] >> kIndexBits]);
