@@ -11,7 +11,9 @@
 #include "point_plotter.h"
 
 #include <QDate>
+#if defined(__linux__)
 #include <sched.h>
+#endif
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -222,8 +224,10 @@ PointPlotter::~PointPlotter() {
 
 unsigned PointPlotter::DefaultThreads() {
   // The cores this process may run on: fewer than the machine's under taskset or a container's limit.
+#if defined(__linux__)
   cpu_set_t allowed;
   if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0) return unsigned(std::max(1, CPU_COUNT(&allowed)));
+#endif
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
