@@ -1,14 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The plotter's pool and its frame, in two rounds that the caller and the helpers share.
-// First the sets' bodies, cut into chunks: each chunk is placed by the kernel, and while
-// its screen points are still in the cache, those on the picture are sorted by band of
-// rows into one word each (the pixel's index and the body's class). Then the bands: each
-// adds its points to its own rows, a band small enough for the core's cache. So every
-// point costs one word read and one pixel written, and no two threads write one pixel;
-// adding is saturating, so the order within a band does not matter.
+// First the sets' bodies, cut into chunks: each chunk is placed by the kernel into the
+// thread's own room, and while its screen points are still in the cache, those on the
+// picture are appended as one word each (the pixel's index and the body's class) to the
+// thread's list for their band of rows, a few lists written straight on. Then the bands:
+// each adds the points of every thread's list to its own rows, a band small enough for
+// the core's second cache. So every point costs one word written and read and one pixel
+// written, and no two threads write one pixel; adding is saturating, so the order within
+// a band does not matter.
 #include "point_plotter.h"
 
 #include <QDate>
+#if defined(__linux__)
+#include <sched.h>
+#endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -25,8 +33,8 @@ namespace {
 // clang-format off
 // name                    value                         unit     meaning
 constexpr std::size_t   kChunkBodies  = std::size_t{1} << 15;  // bodies   a chunk places: 256 KiB of screen points, in the core's cache
-constexpr std::size_t   kBandBytes    = std::size_t{1} << 14;  // bytes    a band of rows holds at most, unless one row is more: half a core's first cache
-constexpr std::size_t   kMaxBands     = 1024;                  // bands    at most, whatever the picture
+constexpr std::size_t   kBandBytes    = std::size_t{1} << 17;  // bytes    a band of rows holds at most, unless one row is more: a quarter of a core's second cache
+constexpr std::size_t   kMaxBands     = 64;                    // bands    at most, whatever the picture: lists a thread writes at once
 constexpr int           kIndexBits    = 29;                    // bits     of a pixel's index: QImage's bytes stay below 2^31
 constexpr std::uint32_t kIndexMask    = (std::uint32_t{1} << kIndexBits) - 1;
 // clang-format on
@@ -70,6 +78,16 @@ inline QRgb OnePointOver(QRgb under, QRgb color) {
   return 0xFF000000u | ((low ^ top) & 0x00FFFFFF) | (carried >> 7) * 0xFF;
 }
 
+// OnePointOver for a colour of alpha 255, by the processor's saturating add of bytes
+// where it has one: alpha comes out 255 as there.
+inline QRgb SaturatedOver(QRgb under, QRgb color) {
+#if defined(__SSE2__)
+  return QRgb(_mm_cvtsi128_si32(_mm_adds_epu8(_mm_cvtsi32_si128(int(under)), _mm_cvtsi32_si128(int(color)))));
+#else
+  return OnePointOver(under, color);
+#endif
+}
+
 QRgb PointsOver(QRgb under, QRgb color, int count) {
   for (int k = 0; k < count; ++k) under = OnePointOver(under, color);
   return 0xFF000000u | under;
@@ -83,16 +101,42 @@ struct PointPlotter::Preparing {
   bool done = false;
 };
 
+// Points on the picture, index | class << kIndexBits: room kept from frame to frame.
+struct PointPlotter::PointList {
+  // Never filled in advance: the room a chunk may need but does not use stays untouched,
+  // so the system never backs it with memory.
+  std::unique_ptr<std::uint32_t[]> words;  // its room; the first `used` count
+  std::size_t room = 0;
+  std::size_t used = 0;
+
+  std::uint32_t* EndWithRoomFor(std::size_t more) {
+    if (room < used + more) {
+      const std::size_t grown = std::max(2 * room, used + more);
+      std::unique_ptr<std::uint32_t[]> larger = std::make_unique_for_overwrite<std::uint32_t[]>(grown);
+      std::copy(words.get(), words.get() + used, larger.get());
+      words = std::move(larger);
+      room = grown;
+    }
+    return words.get() + used;
+  }
+};
+
 struct PointPlotter::Entry {
   std::weak_ptr<const elements::ElementSet> bodies;  // the set's, compared by owner
   std::shared_ptr<orbital::PointBatch> own;          // prepared here or moved to another day; null until needed
   std::shared_ptr<Preparing> preparing;              // in flight on a helper
-  std::vector<std::int32_t> x, y;                    // by body: the screen points, px
-  std::vector<std::uint32_t> words;                  // a chunk's points on the picture, band after band: index | class << kIndexBits
+  std::vector<PointList> lists;                      // by thread and band, band after band: the points of this picture
+  std::array<QRgb, std::size_t(BodyClass::Other) + 1> colors{};  // by class: its colour added timesShown times
   std::vector<std::uint8_t> classes;                 // by body: its BodyClass
   bool classesKnown = false;                         // once a frame has filled them
   bool seen = false;                                 // among this picture's sets
   int timesShown = 0;                                // sets of this picture that show these bodies as points
+};
+
+// A thread's own screen points of the chunk it places, px: kept from frame to frame.
+struct PointPlotter::Scratch {
+  std::vector<std::int32_t> x = std::vector<std::int32_t>(kChunkBodies);
+  std::vector<std::int32_t> y = std::vector<std::int32_t>(kChunkBodies);
 };
 
 struct PointPlotter::Frame {
@@ -103,7 +147,9 @@ struct PointPlotter::Frame {
     std::size_t first, last;  // bodies, [first, last)
   };
   std::vector<Chunk> chunks;
-  std::vector<std::uint32_t> bandStarts;  // per chunk bands + 2 places in its entry's words: the bands', the off-picture points', the end
+  std::vector<Entry*> shown;              // the entries of the chunks, each once
+  std::vector<Scratch>* scratch = nullptr;  // one per thread, by its slot
+  std::size_t threads = 0;                // placing, and lists per band
   double jd = 0;                          // Julian Day (TT)
   double pixelsPerAu = 0;                 // px/AU
   std::int32_t sunX = 0, sunY = 0;        // px
@@ -111,64 +157,60 @@ struct PointPlotter::Frame {
   int bandShift = 0;                      // a row's band: row >> bandShift
   std::size_t bands = 0;
   QRgb* pixels = nullptr;
-  std::array<QRgb, std::size_t(BodyClass::Other) + 1> colors{};
   bool adding = false;                    // the second round: the bands
   std::size_t next = 0, done = 0;         // jobs given out, jobs finished; under mutex_
 
   std::size_t Jobs() const { return adding ? bands : chunks.size(); }
-  void Run(std::size_t job) {
+  void Run(std::size_t job, unsigned slot) {
     if (adding) AddBand(job);
-    else PlaceChunk(job);
+    else PlaceChunk(job, slot);
   }
 
-  void PlaceChunk(std::size_t k) {
+  void PlaceChunk(std::size_t k, unsigned slot) {
+    Scratch& s = (*scratch)[slot];
     const Chunk& c = chunks[k];
     Entry& e = *c.entry;
-    orbital::PlacePoints(*c.batch, jd, pixelsPerAu, sunX, sunY, c.first, c.last, e.x, e.y);
+    orbital::PlacePointRange(*c.batch, jd, pixelsPerAu, sunX, sunY, c.first, c.last, s.x, s.y);
     if (!e.classesKnown) {
       const std::vector<double>& q = c.bodies->PerihelionDistances();
       const std::vector<double>& ecc = c.bodies->Eccentricities();
       for (std::size_t i = c.first; i < c.last; ++i) e.classes[i] = std::uint8_t(ClassOf(c.bodies->Kind(i), q[i], ecc[i]));
     }
-    // Counted by band, y keeping the band and x the word, then put in their places.
-    std::int32_t* const xs = e.x.data();
-    std::int32_t* const ys = e.y.data();
-    const std::uint8_t* const classes = e.classes.data();
-    std::uint32_t* const words = e.words.data();
-    std::uint32_t* const starts = bandStarts.data() + k * (bands + 2);
-    std::fill(starts, starts + bands + 2, 0);
-    for (std::size_t i = c.first; i < c.last; ++i) {
-      const std::int32_t px = xs[i], py = ys[i];
-      const bool inside = std::uint32_t(px) < std::uint32_t(width) && std::uint32_t(py) < std::uint32_t(height);
-      // Unsigned: for a point off the picture the index wraps, and is never used.
-      const std::uint32_t index = std::uint32_t(py) * std::uint32_t(pitch) + std::uint32_t(px);
-      xs[i] = std::int32_t(index | std::uint32_t(classes[i]) << kIndexBits);
-      ys[i] = inside ? py >> bandShift : std::int32_t(bands);  // the last count is that of the points off the picture
-      ++starts[std::size_t(ys[i]) + 1];
+    // Each point on the picture to the end of its band's list, room made before.
+    const std::size_t n = c.last - c.first;
+    PointList* const lists = e.lists.data() + std::size_t(slot) * bands;
+    std::array<std::uint32_t*, kMaxBands> ends;
+    for (std::size_t b = 0; b < bands; ++b) {
+      ends[b] = lists[b].EndWithRoomFor(n);
     }
-    starts[0] = std::uint32_t(c.first);
-    for (std::size_t b = 1; b <= bands + 1; ++b) starts[b] += starts[b - 1];
-    std::array<std::uint32_t, kMaxBands + 1> at;
-    std::copy(starts, starts + bands + 1, at.begin());
-    for (std::size_t i = c.first; i < c.last; ++i) words[at[std::size_t(ys[i])]++] = std::uint32_t(xs[i]);
+    const std::int32_t* const xs = s.x.data();
+    const std::int32_t* const ys = s.y.data();
+    const std::uint8_t* const classes = e.classes.data() + c.first;
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::int32_t px = xs[i], py = ys[i];
+      if (!(std::uint32_t(px) < std::uint32_t(width) && std::uint32_t(py) < std::uint32_t(height))) continue;
+      const std::uint32_t index = std::uint32_t(py) * std::uint32_t(pitch) + std::uint32_t(px);
+      *ends[std::size_t(py >> bandShift)]++ = index | std::uint32_t(classes[i]) << kIndexBits;
+    }
+    for (std::size_t b = 0; b < bands; ++b) lists[b].used = std::size_t(ends[b] - lists[b].words.get());
   }
 
   void AddBand(std::size_t b) {
-    for (std::size_t k = 0; k < chunks.size(); ++k) {
-      const Entry& e = *chunks[k].entry;
-      const std::uint32_t* const starts = bandStarts.data() + k * (bands + 2);
-      const std::uint32_t* const words = e.words.data();
-      for (int n = 0; n < e.timesShown; ++n)
-        for (std::uint32_t w = starts[b]; w < starts[b + 1]; ++w) {
+    for (const Entry* e : shown)
+      for (std::size_t slot = 0; slot < threads; ++slot) {
+        const PointList& list = e->lists[slot * bands + b];
+        const std::uint32_t* const words = list.words.get();
+        for (std::size_t w = 0; w < list.used; ++w) {
           QRgb& pixel = pixels[words[w] & kIndexMask];
-          pixel = OnePointOver(pixel, colors[words[w] >> kIndexBits]);
+          pixel = SaturatedOver(pixel, e->colors[words[w] >> kIndexBits]);
         }
-    }
+      }
   }
 };
 
 PointPlotter::PointPlotter(unsigned threads, std::function<void()> ready) : ready_(std::move(ready)) {
-  for (unsigned k = 1; k < std::max(threads, 1u); ++k) helpers_.emplace_back([this] { HelperLoop(); });
+  scratch_.resize(std::max(threads, 1u));
+  for (unsigned k = 1; k < std::max(threads, 1u); ++k) helpers_.emplace_back([this, k] { HelperLoop(k); });
 }
 
 PointPlotter::~PointPlotter() {
@@ -180,7 +222,14 @@ PointPlotter::~PointPlotter() {
   for (std::thread& helper : helpers_) helper.join();
 }
 
-unsigned PointPlotter::DefaultThreads() { return std::max(1u, std::thread::hardware_concurrency()); }
+unsigned PointPlotter::DefaultThreads() {
+  // The cores this process may run on: fewer than the machine's under taskset or a container's limit.
+#if defined(__linux__)
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0) return unsigned(std::max(1, CPU_COUNT(&allowed)));
+#endif
+  return std::max(1u, std::thread::hardware_concurrency());
+}
 
 PointPlotter::Entry& PointPlotter::EntryFor(const std::shared_ptr<const elements::ElementSet>& bodies) {
   for (const std::unique_ptr<Entry>& e : entries_)
@@ -233,6 +282,7 @@ bool PointPlotter::Plot(QImage& image, const LoadedBodies& loaded, const MapFram
   for (const std::unique_ptr<Entry>& e : entries_) e->seen = false, e->timesShown = 0;
 
   Frame work;
+  work.scratch = &scratch_;
   work.jd = jd;
   work.pixelsPerAu = frame.mapScale;
   work.sunX = frame.cx;
@@ -247,7 +297,7 @@ bool PointPlotter::Plot(QImage& image, const LoadedBodies& loaded, const MapFram
   while ((std::size_t(work.height) + rows - 1) / rows > kMaxBands) rows *= 2;
   work.bandShift = std::countr_zero(rows);
   work.bands = (std::size_t(work.height) + rows - 1) / rows;
-  for (std::size_t c = 0; c < work.colors.size(); ++c) work.colors[c] = ToRgb(ClassColor(BodyClass(c)));
+  work.threads = scratch_.size();
 
   const double referenceJd = PointReferenceDay(jd);
   bool pending = false;
@@ -260,10 +310,10 @@ bool PointPlotter::Plot(QImage& image, const LoadedBodies& loaded, const MapFram
     if (!batch) continue;
     if (entry.timesShown++ > 0) continue;  // the same bodies twice: placed once, added twice
     const std::size_t n = set.bodies->size();
-    entry.x.resize(n);
-    entry.y.resize(n);
-    entry.words.resize(n);
     entry.classes.resize(n);
+    entry.lists.resize(work.threads * work.bands);
+    for (PointList& list : entry.lists) list.used = 0;
+    work.shown.push_back(&entry);
     for (std::size_t first = 0; first < n; first += kChunkBodies)
       work.chunks.push_back({&entry, batch, set.bodies.get(), first, std::min(n, first + kChunkBodies)});
   }
@@ -272,7 +322,9 @@ bool PointPlotter::Plot(QImage& image, const LoadedBodies& loaded, const MapFram
   std::erase_if(entries_, [](const std::unique_ptr<Entry>& e) { return !e->seen; });
   if (work.chunks.empty()) return pending;
 
-  work.bandStarts.resize(work.chunks.size() * (work.bands + 2));
+  // Added n times, a colour is added once as n times itself: saturating, the sums agree.
+  for (Entry* e : work.shown)
+    for (std::size_t c = 0; c < e->colors.size(); ++c) e->colors[c] = PointsOver(0, ToRgb(ClassColor(BodyClass(c))), e->timesShown);
   RunFrame(work);
   for (const Frame::Chunk& c : work.chunks) c.entry->classesKnown = true;
   work.adding = true;
@@ -288,7 +340,7 @@ void PointPlotter::RunFrame(Frame& work) {
   while (work.next < work.Jobs()) {
     const std::size_t k = work.next++;
     lock.unlock();
-    work.Run(k);
+    work.Run(k, 0);
     lock.lock();
     ++work.done;
   }
@@ -296,7 +348,7 @@ void PointPlotter::RunFrame(Frame& work) {
   frame_ = nullptr;
 }
 
-void PointPlotter::HelperLoop() {
+void PointPlotter::HelperLoop(unsigned slot) {
   std::unique_lock lock(mutex_);
   for (;;) {
     wake_.wait(lock, [&] {
@@ -308,7 +360,7 @@ void PointPlotter::HelperLoop() {
       while (work.next < work.Jobs()) {
         const std::size_t k = work.next++;
         lock.unlock();
-        work.Run(k);
+        work.Run(k, slot);
         lock.lock();
         if (++work.done == work.Jobs()) finished_.notify_all();
       }

@@ -54,7 +54,7 @@ class PointPlotter {
   PointPlotter(const PointPlotter&) = delete;
   PointPlotter& operator=(const PointPlotter&) = delete;
 
-  static unsigned DefaultThreads();  // the machine's cores, at least one
+  static unsigned DefaultThreads();  // the cores this process may run on, at least one
 
   // One pixel per body of every set shown as points, where it falls on the image at jd
   // (an RGB32 picture, written straight into its rows; left detached), by PointsOver.
@@ -69,13 +69,16 @@ class PointPlotter {
   struct Preparing;  // a batch being prepared on a helper
   struct Entry;      // what is kept for one set
   struct Frame;      // one picture's work, shared out in chunks
+  struct Scratch;    // a thread's own room for the chunk it places
+  struct PointList;  // a thread's points of one band
 
   Entry& EntryFor(const std::shared_ptr<const elements::ElementSet>& bodies);
   const orbital::PointBatch* BatchAt(Entry& entry, const LoadedSet& set, double referenceJd, bool& pending);
   void RunFrame(Frame& frame);  // the caller's share, then waits for the helpers'
-  void HelperLoop();
+  void HelperLoop(unsigned slot);  // slot: the helper's Scratch, 1 on (the caller's is 0)
 
   std::vector<std::unique_ptr<Entry>> entries_;
+  std::vector<Scratch> scratch_;  // by thread, the caller's first
   std::function<void()> ready_;
 
   std::mutex mutex_;  // guards what follows

@@ -227,6 +227,7 @@ void PlaceLanesAu(const PointBatch& batch, const Frame& frame, std::size_t first
   });
 }
 
+// Writes body i's pixels to xPixels[i − first] and yPixels[i − first].
 void PlaceLanesPixels(const PointBatch& batch, const Frame& frame, std::size_t first, std::size_t last,
                       std::int32_t* xPixels, std::int32_t* yPixels) {
   const FloatTag d;
@@ -248,15 +249,15 @@ void PlaceLanesPixels(const PointBatch& batch, const Frame& frame, std::size_t f
     const auto Xi = hn::IfThenElse(inside, hn::Sub(hn::BitCast(di, X), biasBits), off);
     const auto Yi = hn::IfThenElse(inside, hn::Sub(hn::BitCast(di, Y), biasBits), off);
     if (count == hn::Lanes(d)) {
-      hn::StoreU(Xi, di, xPixels + i);
-      hn::StoreU(Yi, di, yPixels + i);
+      hn::StoreU(Xi, di, xPixels + (i - first));
+      hn::StoreU(Yi, di, yPixels + (i - first));
       return;
     }
     HWY_ALIGN std::int32_t xs[kMaxLanes], ys[kMaxLanes];
     hn::Store(Xi, di, xs);
     hn::Store(Yi, di, ys);
-    std::memcpy(xPixels + i, xs, count * sizeof(std::int32_t));
-    std::memcpy(yPixels + i, ys, count * sizeof(std::int32_t));
+    std::memcpy(xPixels + (i - first), xs, count * sizeof(std::int32_t));
+    std::memcpy(yPixels + (i - first), ys, count * sizeof(std::int32_t));
   });
 }
 
@@ -335,10 +336,144 @@ std::size_t CutLast(const PointBatch& batch, std::size_t last, std::size_t xSize
   return std::min({last, batch.count, xSize, ySize});
 }
 
+// clang-format off
+// name                               value    unit  meaning
+constexpr double kSeriesLimit       = 1.0;    // -     up to this |αχ²| the Stumpff series, beyond the closed forms
+constexpr int    kSeriesTerms       = 12;     // -     enough for double at |z| = 1: the last term, 1/26!, is below 2^-88
+constexpr double kStepTolerance     = 1e-9;   // -     a Laguerre step this small relative to χ leaves an error of its cube
+constexpr double kBracketMargin     = 1e-12;  // -     the bounds of χ widened by this, relative, against their rounding
+constexpr int    kMaxSteps          = 64;     // -     Laguerre (or bisection) steps at most
+constexpr double kFarHyperbola      = 1.0;    // -     beyond this |αχ²| at the cubic's root a hyperbola starts from asinh
+constexpr double kLaguerreOrder     = 5.0;    // -     the n of Laguerre's method
+constexpr long double kDecidedPixels = 0x1p23L; // px  from here on a point is off every picture, however it rounds
+// clang-format on
+
+// U1 = χ·c1(αχ²), U2 = χ²·c2(αχ²), U3 = χ³·c3(αχ²): AU^(1/2), AU, AU^(3/2).
+struct Universal {
+  double u1 = 0, u2 = 0, u3 = 0;
+};
+
+// The ratios of successive terms of c2 and c3: 1/((2j+1)(2j+2)) and 1/((2j+2)(2j+3)).
+struct SeriesSteps {
+  double c2[kSeriesTerms]{};
+  double c3[kSeriesTerms]{};
+};
+constexpr SeriesSteps MakeSeriesSteps() {
+  SeriesSteps steps;
+  for (int j = 1; j < kSeriesTerms; ++j) {
+    steps.c2[j] = 1.0 / ((2.0 * j + 1) * (2.0 * j + 2));
+    steps.c3[j] = 1.0 / ((2.0 * j + 2) * (2.0 * j + 3));
+  }
+  return steps;
+}
+constexpr SeriesSteps kSeriesSteps = MakeSeriesSteps();
+
+Universal UniversalAt(double chi, double alpha) {  // χ: AU^(1/2); α: AU^-1
+  const double z = alpha * chi * chi;
+  if (std::fabs(z) < kSeriesLimit) {
+    double term2 = 0.5, term3 = 1.0 / 6.0, c2 = term2, c3 = term3;
+    for (int j = 1; j < kSeriesTerms; ++j) {
+      term2 *= -z * kSeriesSteps.c2[j];
+      term3 *= -z * kSeriesSteps.c3[j];
+      c2 += term2;
+      c3 += term3;
+      if (!(std::fabs(term2) > std::numeric_limits<double>::epsilon() * c2)) break;
+    }
+    const double u3 = chi * chi * chi * c3;
+    return {chi - alpha * u3, chi * chi * c2, u3};  // U1 = χ − αU3 without cancellation
+  }
+  const double root = std::sqrt(std::fabs(alpha));
+  if (z > 0) {
+    const SineCosineOf<double> angle = SinCosRadiansOf(chi * root);
+    const double u1 = angle.sin / root;
+    return {u1, (1.0 - angle.cos) / alpha, (chi - u1) / alpha};
+  }
+  const double grow = std::exp(chi * root), shrink = 1.0 / grow;
+  const double u1 = (grow - shrink) / (2.0 * root);
+  return {u1, ((grow + shrink) / 2.0 - 1.0) / -alpha, (chi - u1) / alpha};
+}
+
+// The root χ >= 0 of q·χ + e·U3(χ) = τ: from the parabola's cubic by Cardano, Laguerre's
+// steps within a bracket that every step narrows, bisecting where a step would leave it.
+Universal SolveUniversalKepler(double q, double e, double alpha, double tau) {  // AU, -, AU^-1, AU^(3/2)
+  const double twoQ = 2.0 * q;
+  const double w = 3.0 * tau * std::sqrt(e) / (twoQ * std::sqrt(twoQ));
+  const double cube = std::cbrt(w + std::sqrt(w * w + 1.0));
+  const double cubic = 3.0 * tau / (q * (cube * cube + 1.0 + 1.0 / (cube * cube)));
+  double low = 0, high = tau / q, chi = cubic;
+  if (alpha > 0) {
+    low = cubic;
+    high = std::min(high, double(kPi) / std::sqrt(alpha));  // E <= π
+  } else if (alpha < 0) {
+    high = cubic;
+    const double root = std::sqrt(-alpha);
+    if (-alpha * cubic * cubic > kFarHyperbola) {
+      // e·sinh H − H = M: asinh(M/e) lies below H, and one step of H = asinh((M + H)/e) too.
+      const double meanAnomaly = tau * -alpha * root;
+      low = std::asinh((meanAnomaly + std::asinh(meanAnomaly / e)) / e) / root;
+      chi = low;
+    }
+  }
+  low *= 1.0 - kBracketMargin;
+  high *= 1.0 + kBracketMargin;
+  Universal at = UniversalAt(chi, alpha);
+  for (int step = 0; step < kMaxSteps; ++step) {
+    const double f = q * chi + e * at.u3 - tau;
+    if (f == 0) break;
+    (f < 0 ? low : high) = chi;
+    const double slope = q + e * at.u2, bend = e * at.u1;
+    const double n = kLaguerreOrder;
+    const double root = std::sqrt(std::fabs((n - 1) * (n - 1) * slope * slope - n * (n - 1) * f * bend));
+    double next = chi - n * f / (slope + root);
+    if (!(next >= low && next <= high)) next = (low + high) / 2;  // NaN bisects too
+    const double h = next - chi;
+    at = UniversalAt(next, alpha);
+    chi = next;
+    if (!(std::fabs(h) > kStepTolerance * chi)) break;
+  }
+  return at;
+}
+
+// Whether x lies within `doubt` of a half, where rounding turns, or is no number at all.
+bool NearPixelEdge(long double x, long double doubt) {  // px
+  if (std::fabs(x) >= kDecidedPixels) return false;
+  if (!std::isfinite(x)) return true;
+  return std::fabs(x - std::floor(x) - 0.5L) <= doubt;
+}
+
 }  // namespace
 }  // namespace point_batch
 
 using namespace point_batch;
+
+ExactConic PrepareExactConic(const ConicElements& el) {
+  ExactConic c;
+  c.elements = el;
+  const long double q = el.perihelionDistanceAu, e = el.eccentricity;
+  const long double alpha = (1.0L - e) / q;
+  c.alpha = double(alpha);
+  if (alpha > 0) c.period = double(2.0L * kPi / (alpha * std::sqrt(alpha)));
+  c.rootQ1e = double(std::sqrt(q * (1.0L + e)));
+  const SineCosine node = SinCosRadians(el.ascendingNodeDegrees * kRadiansPerDegree);
+  const SineCosine argument = SinCosRadians(el.perihelionArgumentDegrees * kRadiansPerDegree);
+  const long double cosI = CosRadians(el.inclinationDegrees * kRadiansPerDegree);
+  c.px = double(argument.cos * node.cos - argument.sin * node.sin * cosI);
+  c.py = double(argument.cos * node.sin + argument.sin * node.cos * cosI);
+  c.qx = double(-argument.sin * node.cos - argument.cos * node.sin * cosI);
+  c.qy = double(-argument.sin * node.sin + argument.cos * node.cos * cosI);
+  return c;
+}
+
+EclipticPosition ExactConicXY(const ExactConic& c, double jd) {
+  const ConicElements& el = c.elements;
+  const double days = jd - el.perihelionJd;  // d: exact while both are near, as Julian Days are
+  double tau = double(kGaussianGravitation) * days;  // AU^(3/2)
+  if (c.alpha > 0 && std::fabs(tau) > c.period / 2) tau -= std::rint(tau / c.period) * c.period;
+  const Universal u = SolveUniversalKepler(el.perihelionDistanceAu, el.eccentricity, c.alpha, std::fabs(tau));
+  const double x = el.perihelionDistanceAu - u.u2;       // AU, toward perihelion
+  const double y = std::copysign(c.rootQ1e * u.u1, tau);  // AU, 90° on
+  return {x * c.px + y * c.qx, x * c.py + y * c.qy, 0};
+}
 
 PointBatch PreparePointBatch(std::span<const ConicElements> elements, double referenceJd) {
   PointBatch batch;
@@ -354,7 +489,7 @@ PointBatch PreparePointBatch(std::span<const ConicElements> elements, double ref
     if (!(e < kMaxEccentricity) || !(n * kPointBatchReachDays < kMaxTurnsInReach * 2 * kPi) ||
         !(FloatErrorBoundAu(a, e, n) <= kFloatBudgetAu)) {
       batch.exactBodies.push_back(static_cast<std::uint32_t>(i));
-      batch.exactElements.push_back(el);
+      batch.exactConics.push_back(PrepareExactConic(el));
       continue;
     }
     const SineCosine node = SinCosRadians(el.ascendingNodeDegrees * kRadiansPerDegree);
@@ -391,22 +526,39 @@ void RebasePointBatch(PointBatch& batch, std::span<const ConicElements> elements
   }
 }
 
+void PlacePointRange(const PointBatch& batch, double jd, double pixelsPerAu, std::int32_t sunX, std::int32_t sunY,
+                     std::size_t first, std::size_t last, std::span<std::int32_t> xPixels,
+                     std::span<std::int32_t> yPixels) {
+  last = std::min({last, batch.count, first + std::min(xPixels.size(), yPixels.size())});
+  if (first >= last) return;
+  const Frame frame = FrameAt(batch, jd, pixelsPerAu, sunX, sunY);
+  HWY_DYNAMIC_DISPATCH(PlaceLanesPixels)(batch, frame, first, last, xPixels.data(), yPixels.data());
+  const auto [begin, end] = ExactWithin(batch, first, last);
+  const long double scale = pixelsPerAu;
+  for (std::size_t k = begin; k < end; ++k) {
+    // In double first; ConicPosition only where that cannot tell the pixel.
+    const ExactConic& conic = batch.exactConics[k];
+    EclipticPosition p = ExactConicXY(conic, jd);
+    long double x = scale * p.xAu, y = scale * p.yAu;  // px
+    const long double doubt = scale * kExactAgreementAu * std::max(1.0, std::hypot(p.xAu, p.yAu));  // px
+    if (NearPixelEdge(x, doubt) || NearPixelEdge(y, doubt)) {
+      p = ConicPosition(conic.elements, jd);
+      x = scale * p.xAu, y = scale * p.yAu;
+    }
+    const long double X = RoundHalfEven(x) + frame.sunX;
+    const long double Y = frame.sunY - RoundHalfEven(y);
+    const bool inside = std::fabs(X) <= kPointPixelReach && std::fabs(Y) <= kPointPixelReach;  // false for NaN
+    xPixels[batch.exactBodies[k] - first] = inside ? static_cast<std::int32_t>(X) : kPointOffPicture;
+    yPixels[batch.exactBodies[k] - first] = inside ? static_cast<std::int32_t>(Y) : kPointOffPicture;
+  }
+}
+
 void PlacePoints(const PointBatch& batch, double jd, double pixelsPerAu, std::int32_t sunX, std::int32_t sunY,
                  std::size_t first, std::size_t last, std::span<std::int32_t> xPixels,
                  std::span<std::int32_t> yPixels) {
   last = CutLast(batch, last, xPixels.size(), yPixels.size());
   if (first >= last) return;
-  const Frame frame = FrameAt(batch, jd, pixelsPerAu, sunX, sunY);
-  HWY_DYNAMIC_DISPATCH(PlaceLanesPixels)(batch, frame, first, last, xPixels.data(), yPixels.data());
-  const auto [begin, end] = ExactWithin(batch, first, last);
-  for (std::size_t k = begin; k < end; ++k) {
-    const EclipticPosition p = ConicPosition(batch.exactElements[k], jd);
-    const long double X = RoundHalfEven(static_cast<long double>(pixelsPerAu) * p.xAu) + frame.sunX;
-    const long double Y = frame.sunY - RoundHalfEven(static_cast<long double>(pixelsPerAu) * p.yAu);
-    const bool inside = std::fabs(X) <= kPointPixelReach && std::fabs(Y) <= kPointPixelReach;  // false for NaN
-    xPixels[batch.exactBodies[k]] = inside ? static_cast<std::int32_t>(X) : kPointOffPicture;
-    yPixels[batch.exactBodies[k]] = inside ? static_cast<std::int32_t>(Y) : kPointOffPicture;
-  }
+  PlacePointRange(batch, jd, pixelsPerAu, sunX, sunY, first, last, xPixels.subspan(first), yPixels.subspan(first));
 }
 
 void PlacePointsAu(const PointBatch& batch, double jd, std::size_t first, std::size_t last, std::span<float> xAu,
@@ -417,7 +569,7 @@ void PlacePointsAu(const PointBatch& batch, double jd, std::size_t first, std::s
   HWY_DYNAMIC_DISPATCH(PlaceLanesAu)(batch, frame, first, last, xAu.data(), yAu.data());
   const auto [begin, end] = ExactWithin(batch, first, last);
   for (std::size_t k = begin; k < end; ++k) {
-    const EclipticPosition p = ConicPosition(batch.exactElements[k], jd);
+    const EclipticPosition p = ConicPosition(batch.exactConics[k].elements, jd);
     xAu[batch.exactBodies[k]] = static_cast<float>(p.xAu);
     yAu[batch.exactBodies[k]] = static_cast<float>(p.yAu);
   }

@@ -24,18 +24,30 @@ inline constexpr double       kPointBatchMaxPixelsPerAu = 500;       // px/AU  t
 inline constexpr std::int32_t kPointPixelReach          = 1 << 15;   // px     |X| and |Y| up to this come as they are, beyond it the point is off every picture
 inline constexpr std::int32_t kPointOffPicture          = INT32_MIN; // px     X and Y of a point off every picture, and of a body with no orbit
 inline constexpr std::int32_t kPointSunReach            = 1 << 22;   // px     |sunX| and |sunY| beyond this are taken as this
+inline constexpr double       kExactAgreementAu         = 1e-8;      // AU     per AU from the Sun (at least 1): ExactConicXY's distance from ConicPosition at most
 // clang-format on
+
+// A body of the exact list: its elements, and what placing it in double takes from them,
+// worked out once in long double.
+struct ExactConic {
+  ConicElements elements;
+  double alpha = 0;           // 1/a, AU^-1: 0 for a parabola, below 0 for a hyperbola
+  double period = 0;          // AU^(3/2): an ellipse's period 2π·α^(−3/2) in units of k·days, else 0
+  double rootQ1e = 0;         // AU^(1/2): √(q·(1 + e))
+  double px = 0, py = 0;      // -: x and y of the perihelion's direction P, a unit vector
+  double qx = 0, qy = 0;      // -: those of Q, 90° on in the orbit's plane
+};
 
 // Bodies prepared for placing at days near referenceJd. Per body 8 floats (32 bytes) in
 // columns of `count`, laid out as point_batch.cpp describes; a body of `exactBodies` has
-// NaN there and is placed from `exactElements` instead. Read-only while placing, so any
+// NaN there and is placed from `exactConics` instead. Read-only while placing, so any
 // number of threads may place disjoint ranges of one batch at once.
 struct PointBatch {
   double referenceJd = 0;                    // Julian Day (TT) the mean anomalies are taken at
   std::size_t count = 0;                     // bodies, in the order of the elements prepared
   std::vector<float> columns;                // 8 · count floats, column after column
   std::vector<std::uint32_t> exactBodies;    // indices of the bodies ConicPosition places, ascending
-  std::vector<ConicElements> exactElements;  // their elements, in the same order
+  std::vector<ExactConic> exactConics;       // their elements, in the same order
 };
 
 // The bodies of `elements`, in their order, prepared at referenceJd: in one pass, in long
@@ -66,6 +78,29 @@ void PlacePoints(const PointBatch& batch,
                  std::size_t first, std::size_t last,  // bodies, [first, last)
                  std::span<std::int32_t> xPixels,    // px, by body
                  std::span<std::int32_t> yPixels);   // px, by body
+
+// PlacePoints into buffers of the range alone: body i's pixels go to xPixels[i − first] and
+// yPixels[i − first] (`last` is cut to what fits), so that a chunk's points stay in a core's
+// cache. Allocates nothing.
+void PlacePointRange(const PointBatch& batch,
+                     double jd,                            // Julian Day (TT), days
+                     double pixelsPerAu,                   // map scale, px/AU, up to kPointBatchMaxPixelsPerAu
+                     std::int32_t sunX,                    // the Sun's column, px
+                     std::int32_t sunY,                    // the Sun's row, px (y grows downward)
+                     std::size_t first, std::size_t last,  // bodies, [first, last)
+                     std::span<std::int32_t> xPixels,      // px, body first at 0
+                     std::span<std::int32_t> yPixels);     // px, body first at 0
+
+// The heliocentric x and y, AU, of an exact-list body at jd, by two-body motion in universal
+// variables as ConicPosition, solved in double from its prepared constants: within
+// kExactAgreementAu·max(1, r) of ConicPosition's (r the distance from the Sun, AU), as the
+// tests hold it over the awkward conics. PlacePoints rounds this, and takes ConicPosition
+// itself only where a pixel's edge lies within that distance: so its pixels are exactly
+// those of ConicPosition, at a fraction of the cost. zAu is not worked out (0); NaN where
+// ConicPosition gives NaN, and wherever double does not reach.
+ExactConic PrepareExactConic(const ConicElements& elements);
+EclipticPosition ExactConicXY(const ExactConic& conic,
+                              double jd);  // Julian Day (TT), days
 
 // The heliocentric x and y of bodies [first, last) at jd in AU, as PlacePoints takes them
 // before scaling: within 0.5 / kPointBatchMaxPixelsPerAu AU of ConicPosition's (NaN for a

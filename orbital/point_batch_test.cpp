@@ -211,6 +211,67 @@ TEST(PointBatch, PopulationLiesWithinHalfAPixel) {
   }
 }
 
+// The exact list in double, per family of the conics it holds: within a hundredth of
+// kExactAgreementAu·max(1, r) of ConicPosition (so the pixels' doubt keeps a hundredfold
+// margin), from far before perihelion to the very day of it.
+TEST(PointBatch, ExactListInDoubleAgreesWithConicPosition) {
+  struct Row {
+    const char* name;
+    double qLow, qHigh;  // AU
+    double eLow, eHigh;  // none
+  } const rows[] = {
+      {"eccentric ellipse", 0.01, 200, 0.92, 0.999},
+      {"near the parabola, below", 0.01, 200, 1 - 1e-3, 1 - 1e-9},
+      {"parabola", 0.01, 200, 1, 1},
+      {"near the parabola, above", 0.01, 200, 1 + 1e-9, 1 + 1e-3},
+      {"hyperbola", 0.01, 200, 1.001, 30},
+      {"wide or fast ellipse", 0.005, 500, 0, 0.92},
+  };
+  std::mt19937_64 draw(7);
+  const auto uniform = [&](double low, double high) { return std::uniform_real_distribution<double>(low, high)(draw); };
+  for (const Row& r : rows) {
+    double worst = 0;  // of the distance over max(1, r)
+    for (std::size_t k = 0; k < kPopulation / 100; ++k) {
+      const double q = std::exp(uniform(std::log(r.qLow), std::log(r.qHigh)));
+      const double e = r.eLow == r.eHigh ? r.eLow : uniform(r.eLow, r.eHigh);
+      const ConicElements el{q, e, uniform(0, 180), uniform(0, 360), uniform(0, 360), kReferenceJd + uniform(-4e4, 4e4)};
+      const ExactConic conic = PrepareExactConic(el);
+      for (const double jd : {kReferenceJd + uniform(-kPointBatchReachDays, kPointBatchReachDays), el.perihelionJd + uniform(-1, 1),
+                              el.perihelionJd + uniform(-1e-3, 1e-3), el.perihelionJd}) {
+        const EclipticPosition placed = ExactConicXY(conic, jd), p = ConicPosition(el, jd);
+        const double distance = std::hypot(placed.xAu - p.xAu, placed.yAu - p.yAu) / std::max(1.0, std::hypot(p.xAu, p.yAu));
+        if (!(distance <= worst)) worst = distance;  // NaN sticks
+      }
+    }
+    EXPECT_LE(worst, kExactAgreementAu / 100) << r.name;
+    RecordProperty(std::string("worst_relative_") + r.name, std::to_string(worst));
+  }
+}
+
+// A point of the exact list exactly on a pixel's edge comes out as ConicPosition's rounds,
+// halves to even: where double cannot tell, ConicPosition itself decides.
+TEST(PointBatch, ExactListOnAPixelsEdgeRoundsAsConicPosition) {
+  const std::vector<ConicElements> elements = {Ellipse(2, 0.95, 10, 20, 30, 200), {1.2, 1.0, 45, 70, 80, kReferenceJd + 40},
+                                               {0.9, 1.5, 120, 10, 300, kReferenceJd - 300}};
+  const PointBatch batch = PreparePointBatch(elements, kReferenceJd);
+  ASSERT_EQ(batch.exactBodies.size(), elements.size());
+  std::vector<std::int32_t> X(elements.size()), Y(elements.size());
+  for (std::size_t k = 0; k < elements.size(); ++k) {
+    const EclipticPosition p = ConicPosition(elements[k], kReferenceJd);
+    for (const long double past : {0.5L, 1.5L, 2.5L, 3.5L}) {
+      // px/AU that put x on a half, or within 1e-13 px of it: even and odd below.
+      const long double half = std::floor(300 * std::fabs(static_cast<long double>(p.xAu))) + past;
+      const double scale = double(half / std::fabs(static_cast<long double>(p.xAu)));
+      ASSERT_LE(scale, kPointBatchMaxPixelsPerAu);
+      PlacePoints(batch, kReferenceJd, scale, kSunX, kSunY, k, k + 1, X, Y);
+      const long double wantX = kSunX + RoundHalfEven(static_cast<long double>(scale) * p.xAu);
+      const long double wantY = kSunY - RoundHalfEven(static_cast<long double>(scale) * p.yAu);
+      EXPECT_EQ(X[k], std::int32_t(wantX)) << k << " at " << double(half) << " px";
+      EXPECT_EQ(Y[k], std::int32_t(wantY)) << k << " at " << double(half) << " px";
+    }
+  }
+}
+
 TEST(PointBatch, AnySplitOfTheRangeGivesTheSamePixels) {
   const std::vector<ConicElements> elements = Population(5003);
   const PointBatch batch = PreparePointBatch(elements, kReferenceJd);
