@@ -5,6 +5,7 @@
 // Runs on the offscreen platform and, shorter (VELMORAN_UPDATE_ACTIONS), on a real X display.
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QListWidgetItem>
 #include <QPushButton>
 #include <QScreen>
@@ -32,6 +33,17 @@ QImage MapOnScreen(Tform1& form) {
       .convertToFormat(QImage::Format_RGB32);
 }
 
+// The area of what the map box paints, summed over its paint events.
+class PaintedArea : public QObject {
+ public:
+  std::int64_t pixels = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint)
+      for (const QRect& part : static_cast<QPaintEvent*>(event)->region()) pixels += std::int64_t(part.width()) * part.height();
+    return false;
+  }
+};
+
 int Actions() {
   bool ok = false;
   const int actions = qEnvironmentVariableIntValue("VELMORAN_UPDATE_ACTIONS", &ok);
@@ -58,6 +70,10 @@ void MapUpdateTest::screenEqualsTheMapComposedAfresh() {
   for (int i = 0; i < form->CL1->count(); ++i) form->CL1->item(i)->setCheckState(Qt::Checked);
   form->CheckBox1->click();
   form->UpDown1->setValue(3);
+  PaintedArea painted;
+  form->PB1->installEventFilter(&painted);
+  std::int64_t stepPixels = 0;
+  int steps = 0;
   std::mt19937 random(20261217);
   const auto below = [&](int n) { return int(random() % unsigned(n)); };
   const int actions = Actions();
@@ -92,14 +108,23 @@ void MapUpdateTest::screenEqualsTheMapComposedAfresh() {
       case 12: form->UpDown1->setValue(below(61) - 30); what = QStringLiteral("days a step"); break;
       default: form->S2->click(); what = QStringLiteral("reset"); break;
     }
+    const std::int64_t paintedBefore = painted.pixels;
     QImage afresh;
     QImage shown;
     // The window system may take a moment to show what was painted: wait for it, a while.
     QTRY_VERIFY2_WITH_TIMEOUT(
         (afresh = ComposedAfresh(*form).image, !afresh.isNull() && (shown = MapOnScreen(*form)) == afresh),
         qPrintable(QStringLiteral("action %1: %2").arg(action).arg(what)), 3000);
+    if (what == QLatin1String("step")) {
+      stepPixels += painted.pixels - paintedBefore;
+      ++steps;
+    }
   }
   QCOMPARE(reports, 0);
+  // A step paints again where the markers were and are: a small part of the map.
+  QVERIFY(steps > 0);
+  QVERIFY2(stepPixels / steps < std::int64_t(form->PB1->width()) * form->PB1->height() / 4,
+           qPrintable(QStringLiteral("%1 pixels a step").arg(stepPixels / steps)));
   velmoran::SetErrorReporter({});
 }
 
