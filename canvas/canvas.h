@@ -37,14 +37,14 @@ enum class BrushStyle { Solid, Clear };
 
 class Canvas;
 
-// The pixels a pen sets along a polyline, or around an ellipse with a clear brush, on
-// one size of image, recorded once so that later pictures of that size set them again
-// without stepping the lines or working out the rows. Only the canvas reads or writes
-// what it holds.
 // A clip made of whole tiles of this many pixels square, counted from the image's corner,
 // is set fastest from recorded pixels.
 inline constexpr int kClipTile = 16;  // pixels
 
+// The pixels a pen sets along a polyline, or around an ellipse with a clear brush, on
+// one size of image, recorded once so that later pictures of that size set them again
+// without stepping the lines or working out the rows. Only the canvas reads or writes
+// what it holds.
 class PenPixels {
  public:
   std::size_t PixelCount() const { return offsets_.size(); }

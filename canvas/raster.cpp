@@ -455,9 +455,9 @@ void Canvas::LineTo(int x, int y) {
   penX_ = ClampCoordinate(x);
   penY_ = ClampCoordinate(y);
   const i64 pitch = stride_ / qsizetype(sizeof(QRgb));
-  for (const ClipBox& box : clip_) {
+  ForEachClipBox(std::min<i64>(y0, penY_), std::max<i64>(y0, penY_) + 1, [&](const ClipBox& box) {
     const std::optional<LineWalk> walk = VisiblePixels(x0, y0, penX_, penY_, box.left, box.top, box.right, box.bottom, pitch);
-    if (!walk) continue;
+    if (!walk) return;
     QRgb* pixels = reinterpret_cast<QRgb*>(Bits());
     const QRgb pen = penRgb_, brush = brushRgb_;
     if (penStyle_ == PenStyle::Solid) {
@@ -467,7 +467,7 @@ void Canvas::LineTo(int x, int y) {
     } else {
       StepLine(*walk, [&](i64 offset, i64 i) { if ((i & 1) == 0) pixels[offset] = pen; });
     }
-  }
+  });
 }
 
 namespace {

@@ -47,6 +47,15 @@ int Shifted(int centre, int offset) {
   return int(std::clamp<std::int64_t>(std::int64_t{centre} + offset, -orbital::kPixelLimit, orbital::kPixelLimit));
 }
 
+// Vertex j of a polygon kept as offsets from the Sun, on the screen of frame.
+QPoint OnScreen(const OrbitVertices& offsets, const MapFrame& frame, size_t j) {
+  return QPoint(Shifted(frame.cx, offsets[j].x()), Shifted(frame.cy, offsets[j].y()));
+}
+
+OrbitEnds EndsOnScreen(const OrbitVertices& offsets, const MapFrame& frame) {
+  return {OnScreen(offsets, frame, 0), OnScreen(offsets, frame, size_t(kAphelionVertex))};
+}
+
 // The entry drawn longest ago, to make room.
 template <class Entry>
 Entry& LeastRecentlyUsed(std::vector<Entry>& entries) {
@@ -97,25 +106,18 @@ OrbitCache::Entry& OrbitCache::Find(const BodyOrbit& orbit, double mapScale) {
 }
 
 OrbitEnds OrbitCache::EndsOf(const BodyOrbit& orbit, const MapFrame& frame) {
-  const Entry& entry = Find(orbit, frame.mapScale);
-  const auto at = [&](size_t j) {
-    return QPoint(Shifted(frame.cx, entry.offsets[j].x()), Shifted(frame.cy, entry.offsets[j].y()));
-  };
-  return {at(0), at(size_t(kAphelionVertex))};
+  return EndsOnScreen(Find(orbit, frame.mapScale).offsets, frame);
 }
 
 OrbitEnds OrbitCache::DrawOrbit(Canvas& canvas, const BodyOrbit& orbit, const MapFrame& frame) {
   Entry& entry = Find(orbit, frame.mapScale);
-  const auto at = [&](size_t j) {
-    return QPoint(Shifted(frame.cx, entry.offsets[j].x()), Shifted(frame.cy, entry.offsets[j].y()));
-  };
-  const OrbitEnds ends{at(0), at(size_t(kAphelionVertex))};
+  const OrbitEnds ends = EndsOnScreen(entry.offsets, frame);
 
   const QPoint centre(frame.cx, frame.cy);
   const QSize size(canvas.Width(), canvas.Height());
   const auto vertices = [&] {
     OrbitVertices points;
-    for (size_t j = 0; j < points.size(); ++j) points[j] = at(j);
+    for (size_t j = 0; j < points.size(); ++j) points[j] = OnScreen(entry.offsets, frame, j);
     return points;
   };
   if (entry.centre != centre || entry.size != size) {
