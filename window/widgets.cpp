@@ -37,8 +37,13 @@ void PaintBox::paintEvent(QPaintEvent* event) {
   const QRect pictureRect(QPoint(0, 0), picture_.size());
   for (const QRect& part : event->region()) {
     const QRect shown = part.intersected(pictureRect);
-    if (!shown.isEmpty()) painter.drawImage(shown.topLeft(), picture_, shown);
+    if (shown.isEmpty()) continue;
+    // Within one box the engine copies rows straight; under the paint's clip of many boxes
+    // it would go pixel span by span.
+    painter.setClipRect(shown);
+    painter.drawImage(shown.topLeft(), picture_, shown);
   }
+  painter.setClipping(false);
   // Where no picture lies yet (none composed, or the box just grew): the map's black.
   const QRegion uncovered = event->region().subtracted(pictureRect);
   for (const QRect& part : uncovered) painter.fillRect(part, Qt::black);
