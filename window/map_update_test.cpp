@@ -2,7 +2,8 @@
 // The map on the screen after random sequences of what a user does (steps, ticks, zooms,
 // drags, maximising and back, date edits, the belts): pixel for pixel the picture composed
 // afresh from the window's inputs, though between two steps only what changed is painted.
-// Runs on the offscreen platform and, shorter (VELMORAN_UPDATE_ACTIONS), on a real X display.
+// Runs on the offscreen platform and, shorter (VELMORAN_UPDATE_ACTIONS), on a real X
+// display, there also at a device pixel ratio of 2.
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPaintEvent>
@@ -24,13 +25,22 @@ using velmoran::Tform1;
 
 namespace {
 
-// The map as the screen shows it: read back from what the window system holds.
+// The map as the screen shows it: read back from what the window system holds, in device pixels.
 QImage MapOnScreen(Tform1& form) {
   const QPoint at = form.PB1->mapTo(&form, QPoint(0, 0));
-  return form.screen()
-      ->grabWindow(form.winId(), at.x(), at.y(), form.PB1->width(), form.PB1->height())
-      .toImage()
-      .convertToFormat(QImage::Format_RGB32);
+  QImage shown = form.screen()
+                     ->grabWindow(form.winId(), at.x(), at.y(), form.PB1->width(), form.PB1->height())
+                     .toImage()
+                     .convertToFormat(QImage::Format_RGB32);
+  shown.setDevicePixelRatio(1);
+  return shown;
+}
+
+// The picture as a screen of the box's device pixel ratio shows it: each pixel a block.
+QImage OnTheScreen(const QImage& picture, const Tform1& form) {
+  const int ratio = qRound(form.PB1->devicePixelRatio());
+  if (ratio == 1) return picture;
+  return picture.scaled(picture.size() * ratio, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 
 // The area of what the map box paints, summed over its paint events.
@@ -113,7 +123,7 @@ void MapUpdateTest::screenEqualsTheMapComposedAfresh() {
     QImage shown;
     // The window system may take a moment to show what was painted: wait for it, a while.
     QTRY_VERIFY2_WITH_TIMEOUT(
-        (afresh = ComposedAfresh(*form).image, !afresh.isNull() && (shown = MapOnScreen(*form)) == afresh),
+        (afresh = OnTheScreen(ComposedAfresh(*form).image, *form), !afresh.isNull() && (shown = MapOnScreen(*form)) == afresh),
         qPrintable(QStringLiteral("action %1: %2").arg(action).arg(what)), 3000);
     if (what == QLatin1String("step")) {
       stepPixels += painted.pixels - paintedBefore;
