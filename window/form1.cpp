@@ -262,6 +262,7 @@ Tform1::Tform1(QWidget* parent) : QWidget(parent) {
   CL1 = new CheckListBox(P6);
   CL1->setItemDelegate(new ItemHeightDelegate(kListItemHeight, CL1));
   CL1->setUniformItemSizes(true);
+  ForgetOnChange(CL1->model(), this, [this] { checklistItems_.reset(); });
   SetColour(CL1, QPalette::Base, kSideBarGrey);
 
   L25 = NewLabel(P6, QStringLiteral("Tag"));
@@ -401,7 +402,10 @@ Tform1::Tform1(QWidget* parent) : QWidget(parent) {
 
   connect(PB1, &PaintBox::paint, this, [this] { PB1Paint(PB1); });
   connect(Button1, &QPushButton::clicked, this, [this] { PB1Paint(Button1); });
-  connect(CL1, &CheckListBox::userClicked, this, [this] { PB1Paint(CL1); });
+  connect(CL1, &CheckListBox::userClicked, this, [this] {
+    checklistItems_.reset();
+    PB1Paint(CL1);
+  });
   connect(CheckBox1, &QCheckBox::clicked, this, [this] { PB1Paint(CheckBox1); });
   connect(CheckBox2, &QCheckBox::clicked, this, [this] { PB1Paint(CheckBox2); });
   factsToolTip_ = new FactsToolTip(PB1);
@@ -561,11 +565,15 @@ MapInputs Tform1::CurrentMapInputs() const {
   inputs.monthText = E2->text();
   inputs.dayText = E1->text();
   inputs.belts = CheckBox1->isChecked();
-  inputs.items.reserve(CL1->count());
-  for (int i = 0; i < CL1->count(); ++i) {
-    const QListWidgetItem* item = CL1->item(i);
-    inputs.items.append({item->text(), item->checkState() == Qt::Checked});
+  if (!checklistItems_) {
+    checklistItems_.emplace();
+    checklistItems_->reserve(CL1->count());
+    for (int i = 0; i < CL1->count(); ++i) {
+      const QListWidgetItem* item = CL1->item(i);
+      checklistItems_->append({item->text(), item->checkState() == Qt::Checked});
+    }
   }
+  inputs.items = *checklistItems_;
   if (!catalogueLines_) {
     catalogueLines_.emplace();
     catalogueLines_->reserve(liste->count());

@@ -144,9 +144,11 @@ class Tform1 : public QWidget {
   OrbitCache orbitCache_;  // the orbits of the last pictures, for the next ones
   std::unique_ptr<PointPlotter> pointPlotter_;  // the points' threads and screen points, kept
   // liste's lines, read again only after liste changes: reading its 160 items for each
-  // picture costs more than drawing some of the orbits. (CL1 is read each time: a tick
-  // repaints before any later slot of its model could forget what was read.)
+  // picture costs more than drawing some of the orbits.
   mutable std::optional<QStringList> catalogueLines_;
+  // CL1's names and ticks, read again after CL1 changes. A tick repaints before any later
+  // slot of the list's model could forget them, so the tick's own report forgets them first.
+  mutable std::optional<QList<ChecklistItem>> checklistItems_;
   // The facts under the pointer, and the markers of the picture on show that following
   // looks for too.
   FactsToolTip* factsToolTip_ = nullptr;
