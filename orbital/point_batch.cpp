@@ -510,11 +510,13 @@ EccentricAnomaly SolveEccentricAnomaly(double e, double startSlope, double M) { 
   return at;
 }
 
-// Whether x lies within `doubt` of a half, where rounding turns, or is no number at all.
+// Whether x lies within `doubt` of a half, where rounding turns, or is no number at all:
+// half a pixel less its distance from the nearest whole one, by rint, which unlike floor
+// needs no switch of x87's rounding mode.
 bool NearPixelEdge(long double x, long double doubt) {  // px
   if (std::fabs(x) >= kDecidedPixels) return false;
   if (!std::isfinite(x)) return true;
-  return std::fabs(x - std::floor(x) - 0.5L) <= doubt;
+  return 0.5L - std::fabs(x - std::rint(x)) <= doubt;
 }
 
 }  // namespace
@@ -632,7 +634,8 @@ void PlacePointRange(const PointBatch& batch, double jd, double pixelsPerAu, std
     const ExactConic& conic = batch.exactConics[k];
     EclipticPosition p = ExactConicXY(conic, jd);
     long double x = scale * p.xAu, y = scale * p.yAu;  // px
-    const long double doubt = scale * kExactAgreementAu * std::max(1.0, std::hypot(p.xAu, p.yAu));  // px
+    // px; the distance without hypot's care, since an overflow only sends the body to ConicPosition
+    const long double doubt = scale * kExactAgreementAu * std::max(1.0, std::sqrt(p.xAu * p.xAu + p.yAu * p.yAu));
     if (NearPixelEdge(x, doubt) || NearPixelEdge(y, doubt)) {
       p = ConicPosition(conic.elements, jd);
       x = scale * p.xAu, y = scale * p.yAu;
