@@ -31,6 +31,7 @@
 #include <hwy/highway.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -342,7 +343,7 @@ constexpr double kSeriesLimit       = 1.0;    // -     up to this |αχ²| the S
 constexpr int    kSeriesTerms       = 12;     // -     enough for double at |z| = 1: the last term, 1/26!, is below 2^-88
 constexpr double kStepTolerance     = 1e-9;   // -     a Laguerre step this small relative to χ leaves an error of its cube
 constexpr double kBracketMargin     = 1e-12;  // -     the bounds of χ widened by this, relative, against their rounding
-constexpr int    kMaxSteps          = 64;     // -     Laguerre (or bisection) steps at most
+constexpr int    kMaxSteps          = 64;     // -     steps of either solver (or bisections) at most
 constexpr double kFarHyperbola      = 1.0;    // -     beyond this |αχ²| at the cubic's root a hyperbola starts from asinh
 constexpr double kLaguerreOrder     = 5.0;    // -     the n of Laguerre's method
 constexpr long double kDecidedPixels = 0x1p23L; // px  from here on a point is off every picture, however it rounds
@@ -434,11 +435,88 @@ Universal SolveUniversalKepler(double q, double e, double alpha, double tau) {  
   return at;
 }
 
-// Whether x lies within `doubt` of a half, where rounding turns, or is no number at all.
+// clang-format off
+// name                                        value                                         unit  meaning
+constexpr double        kTwoPi               = double(2 * kPi);                           // rad   one turn
+constexpr double        kStartAlphaAtPi      = double(3 * kPi * kPi / (kPi * kPi - 6));   // -     Markley's α at M = π
+constexpr double        kAnomalyTolerance    = 1e-9;                                      // rad   a Newton step this small leaves at most 11·h² for e < 0.999, below 1e-17 rad
+constexpr double        kSmallTurn           = 1e-3;                                      // rad   up to this a step turns sin E and cos E by series, beyond it they are taken anew
+constexpr std::uint64_t kInverseCubeRootBits = 0x553EF0FE4D36D0B5;                        // -     4/3 of 1.0's bits, lowered to where the guess errs least (3.4e-2; found by search)
+// clang-format on
+
+// The sine and cosine of the eccentric anomaly E, in [0, π].
+struct EccentricAnomaly {
+  double sin = 0, cos = 1;
+};
+
+// (sin E, cos E) turned on by δ, |δ| ≤ kSmallTurn: sin δ to δ^5 and cos δ − 1 to δ^4, which
+// leave out less than 2e-21.
+void Turn(double delta, EccentricAnomaly& at) {  // δ: rad
+  const double d2 = delta * delta;
+  const double sine = delta - delta * d2 * (1.0 / 6 - d2 * (1.0 / 120));
+  const double cosineLess1 = -d2 * (0.5 - d2 * (1.0 / 24));  // cos δ − 1, apart so that small steps lose nothing to the 1
+  const double turnedSine = at.sin + (at.sin * cosineLess1 + at.cos * sine);
+  at.cos = at.cos + (at.cos * cosineLess1 - at.sin * sine);
+  at.sin = turnedSine;
+}
+
+// x^(−1/3) for a normal x > 0, within 1.6e-6 of it relatively: a guess y from x's bits read
+// as its logarithm and divided by −3 (within 3.4e-2), then one step of the series of
+// (1 − ε)^(−1/3) to ε^4, ε = 1 − x·y³. No division and no library call (glibc's cbrt costs
+// as much as the rest of the start). Measured in long double over x from 1e-6 to 1e9.
+double InverseCubeRoot(double x) {
+  const double y = std::bit_cast<double>(kInverseCubeRootBits - std::bit_cast<std::uint64_t>(x) / 3);
+  const double eps = 1.0 - (x * y) * (y * y);
+  return y + (y * eps) * (1.0 / 3 + eps * (2.0 / 9 + eps * (14.0 / 81 + eps * (35.0 / 243))));
+}
+
+// The root E in [0, π] of E − e·sin E = M for M in [0, π] and 0 ≤ e < 1. Markley's start
+// (Celestial Mechanics 63, 1995), a cubic's root by Cardano within 4.4e-4 rad of E for
+// every e and M; one step of Halley's method, after which E is within 1.7e-11 rad for
+// e < 0.999; then Newton's steps, of which the first is then also the last (both bounds
+// measured in long double over a fine grid of e and M). The steps end with the first below
+// kAnomalyTolerance; one that would leave the bracket bisects it instead.
+EccentricAnomaly SolveEccentricAnomaly(double e, double startSlope, double M) {  // -, 1/rad, rad
+  const double oneLessE = 1.0 - e;
+  const double alpha = kStartAlphaAtPi + startSlope * (double(kPi) - M);
+  const double d = 3.0 * oneLessE + alpha * e;
+  const double p = 2.0 * alpha * d * oneLessE - M * M;
+  const double r = 3.0 * alpha * d * (d - oneLessE) * M + M * M * M;
+  const double cubed = std::fabs(r) + std::sqrt(p * p * p + r * r);  // above 0 for e < 1
+  const double w = cubed * InverseCubeRoot(cubed);                     // its cube root squared
+  const double sum = w * w + w * p + p * p;
+  double E = (2.0 * r * w + M * sum) / (d * sum);  // (2rw / sum + M) / d, in one division
+  double low = 0, high = double(kPi);
+  if (!(E >= low && E <= high)) E = M;  // outside the bracket, or NaN: from M instead
+  EccentricAnomaly at{std::sin(E), std::cos(E)};
+  for (int step = 0; step < kMaxSteps; ++step) {
+    const double f = E - e * at.sin - M;
+    const double slope = 1.0 - e * at.cos, bend = e * at.sin;
+    double next = step == 0 ? E - f * slope / (slope * slope - 0.5 * f * bend) : E - f / slope;  // Halley, Newton
+    double h = next - E;
+    if (!(std::fabs(h) > kAnomalyTolerance)) {  // f is then too small for its sign to tell a bracket
+      Turn(h, at);
+      break;
+    }
+    (f < 0 ? low : high) = E;
+    if (!(next >= low && next <= high)) next = (low + high) / 2, h = next - E;
+    if (std::fabs(h) <= kSmallTurn) {
+      Turn(h, at);
+    } else {
+      at = {std::sin(next), std::cos(next)};
+    }
+    E = next;
+  }
+  return at;
+}
+
+// Whether x lies within `doubt` of a half, where rounding turns, or is no number at all:
+// half a pixel less its distance from the nearest whole one, by rint, which unlike floor
+// needs no switch of x87's rounding mode.
 bool NearPixelEdge(long double x, long double doubt) {  // px
   if (std::fabs(x) >= kDecidedPixels) return false;
   if (!std::isfinite(x)) return true;
-  return std::fabs(x - std::floor(x) - 0.5L) <= doubt;
+  return 0.5L - std::fabs(x - std::rint(x)) <= doubt;
 }
 
 }  // namespace
@@ -461,12 +539,28 @@ ExactConic PrepareExactConic(const ConicElements& el) {
   c.py = double(argument.cos * node.sin + argument.sin * node.cos * cosI);
   c.qx = double(-argument.sin * node.cos - argument.cos * node.sin * cosI);
   c.qy = double(-argument.sin * node.sin + argument.cos * node.cos * cosI);
+  if (e < kExactEllipseEccentricity) {
+    const long double a = q / (1.0L - e);
+    c.turnsPerDay = double(kGaussianGravitation / (2.0L * kPi * a * std::sqrt(a)));
+    c.semiMajorAxis = double(a);
+    c.semiMinorAxis = double(a * std::sqrt((1.0L - e) * (1.0L + e)));
+    c.startSlope = double(1.6L * kPi / ((1.0L + e) * (kPi * kPi - 6.0L)));
+  }
   return c;
 }
 
 EclipticPosition ExactConicXY(const ExactConic& c, double jd) {
   const ConicElements& el = c.elements;
   const double days = jd - el.perihelionJd;  // d: exact while both are near, as Julian Days are
+  if (c.turnsPerDay > 0) {
+    // Whole turns off (exactly), then the motion's symmetry about perihelion: M in [0, π].
+    const double turns = c.turnsPerDay * days;
+    const double meanAnomaly = kTwoPi * (turns - std::rint(turns));  // rad, in [−π, π]
+    const EccentricAnomaly E = SolveEccentricAnomaly(el.eccentricity, c.startSlope, std::fabs(meanAnomaly));
+    const double x = c.semiMajorAxis * (E.cos - el.eccentricity);       // AU, toward perihelion
+    const double y = std::copysign(c.semiMinorAxis * E.sin, meanAnomaly);  // AU, 90° on
+    return {x * c.px + y * c.qx, x * c.py + y * c.qy, 0};
+  }
   double tau = double(kGaussianGravitation) * days;  // AU^(3/2)
   if (c.alpha > 0 && std::fabs(tau) > c.period / 2) tau -= std::rint(tau / c.period) * c.period;
   const Universal u = SolveUniversalKepler(el.perihelionDistanceAu, el.eccentricity, c.alpha, std::fabs(tau));
@@ -540,7 +634,8 @@ void PlacePointRange(const PointBatch& batch, double jd, double pixelsPerAu, std
     const ExactConic& conic = batch.exactConics[k];
     EclipticPosition p = ExactConicXY(conic, jd);
     long double x = scale * p.xAu, y = scale * p.yAu;  // px
-    const long double doubt = scale * kExactAgreementAu * std::max(1.0, std::hypot(p.xAu, p.yAu));  // px
+    // px; the distance without hypot's care, since an overflow only sends the body to ConicPosition
+    const long double doubt = scale * kExactAgreementAu * std::max(1.0, std::sqrt(p.xAu * p.xAu + p.yAu * p.yAu));
     if (NearPixelEdge(x, doubt) || NearPixelEdge(y, doubt)) {
       p = ConicPosition(conic.elements, jd);
       x = scale * p.xAu, y = scale * p.yAu;

@@ -25,6 +25,7 @@ inline constexpr std::int32_t kPointPixelReach          = 1 << 15;   // px     |
 inline constexpr std::int32_t kPointOffPicture          = INT32_MIN; // px     X and Y of a point off every picture, and of a body with no orbit
 inline constexpr std::int32_t kPointSunReach            = 1 << 22;   // px     |sunX| and |sunY| beyond this are taken as this
 inline constexpr double       kExactAgreementAu         = 1e-8;      // AU     per AU from the Sun (at least 1): ExactConicXY's distance from ConicPosition at most
+inline constexpr double       kExactEllipseEccentricity = 0.999;     // -      below this ExactConicXY solves an ellipse for its eccentric anomaly, from it on in universal variables
 // clang-format on
 
 // A body of the exact list: its elements, and what placing it in double takes from them,
@@ -36,6 +37,11 @@ struct ExactConic {
   double rootQ1e = 0;         // AU^(1/2): √(q·(1 + e))
   double px = 0, py = 0;      // -: x and y of the perihelion's direction P, a unit vector
   double qx = 0, qy = 0;      // -: those of Q, 90° on in the orbit's plane
+  // An ellipse of e below kExactEllipseEccentricity, placed by its eccentric anomaly E:
+  double turnsPerDay = 0;     // 1/d: the mean motion k·α^(3/2)/(2π) in turns; 0 for any other conic
+  double semiMajorAxis = 0;   // AU: a = q/(1 − e)
+  double semiMinorAxis = 0;   // AU: b = a·√(1 − e²)
+  double startSlope = 0;      // 1/rad: 1.6π/((1 + e)(π² − 6)), how the start's α grows with π − M
 };
 
 // Bodies prepared for placing at days near referenceJd. Per body 8 floats (32 bytes) in
@@ -91,13 +97,15 @@ void PlacePointRange(const PointBatch& batch,
                      std::span<std::int32_t> xPixels,      // px, body first at 0
                      std::span<std::int32_t> yPixels);     // px, body first at 0
 
-// The heliocentric x and y, AU, of an exact-list body at jd, by two-body motion in universal
-// variables as ConicPosition, solved in double from its prepared constants: within
-// kExactAgreementAu·max(1, r) of ConicPosition's (r the distance from the Sun, AU), as the
-// tests hold it over the awkward conics. PlacePoints rounds this, and takes ConicPosition
-// itself only where a pixel's edge lies within that distance: so its pixels are exactly
-// those of ConicPosition, at a fraction of the cost. zAu is not worked out (0); NaN where
-// ConicPosition gives NaN, and wherever double does not reach.
+// The heliocentric x and y, AU, of an exact-list body at jd, by two-body motion solved in
+// double from its prepared constants: an ellipse of e below kExactEllipseEccentricity by
+// Kepler's equation in its eccentric anomaly, any other conic in universal variables as
+// ConicPosition. Within kExactAgreementAu·max(1, r) of ConicPosition's (r the distance
+// from the Sun, AU), as the tests hold it over the awkward conics. PlacePoints rounds
+// this, and takes ConicPosition itself only where a pixel's edge lies within that
+// distance: so its pixels are exactly those of ConicPosition, at a fraction of the cost.
+// zAu is not worked out (0); NaN where ConicPosition gives NaN, and wherever double does
+// not reach.
 ExactConic PrepareExactConic(const ConicElements& elements);
 EclipticPosition ExactConicXY(const ExactConic& conic,
                               double jd);  // Julian Day (TT), days

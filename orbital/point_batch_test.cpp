@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "orbital/conic_motion.h"
+#include "orbital/constants.h"
 #include "orbital/rounding.h"
 
 namespace orbital {
@@ -213,7 +214,10 @@ TEST(PointBatch, PopulationLiesWithinHalfAPixel) {
 
 // The exact list in double, per family of the conics it holds: within a hundredth of
 // kExactAgreementAu·max(1, r) of ConicPosition (so the pixels' doubt keeps a hundredfold
-// margin), from far before perihelion to the very day of it.
+// margin), from far before perihelion to the very day of it; an ellipse also at and near
+// aphelion, and near perihelion many turns on. Ellipses of e below
+// kExactEllipseEccentricity are solved for their eccentric anomaly, the rest in
+// universal variables: rows on either side of that seam, and at e = 0.
 TEST(PointBatch, ExactListInDoubleAgreesWithConicPosition) {
   struct Row {
     const char* name;
@@ -226,7 +230,15 @@ TEST(PointBatch, ExactListInDoubleAgreesWithConicPosition) {
       {"near the parabola, above", 0.01, 200, 1 + 1e-9, 1 + 1e-3},
       {"hyperbola", 0.01, 200, 1.001, 30},
       {"wide or fast ellipse", 0.005, 500, 0, 0.92},
+      {"wide or fast circle", 0.005, 500, 0, 0},
+      {"ellipse just below the seam", 0.01, 200, kExactEllipseEccentricity - 1e-4, kExactEllipseEccentricity},
+      {"ellipse from the seam on", 0.01, 200, kExactEllipseEccentricity, kExactEllipseEccentricity + 1e-4},
   };
+  // clang-format off
+  // name                             value   unit  meaning
+  constexpr double kConicReachDays  = 1e6;    // d     |jd − T| up to which ConicPosition holds its own bound
+  constexpr double kManyTurnsDays   = 1e5;    // d     the whole turns nearest this after perihelion
+  // clang-format on
   std::mt19937_64 draw(7);
   const auto uniform = [&](double low, double high) { return std::uniform_real_distribution<double>(low, high)(draw); };
   for (const Row& r : rows) {
@@ -236,8 +248,16 @@ TEST(PointBatch, ExactListInDoubleAgreesWithConicPosition) {
       const double e = r.eLow == r.eHigh ? r.eLow : uniform(r.eLow, r.eHigh);
       const ConicElements el{q, e, uniform(0, 180), uniform(0, 360), uniform(0, 360), kReferenceJd + uniform(-4e4, 4e4)};
       const ExactConic conic = PrepareExactConic(el);
-      for (const double jd : {kReferenceJd + uniform(-kPointBatchReachDays, kPointBatchReachDays), el.perihelionJd + uniform(-1, 1),
-                              el.perihelionJd + uniform(-1e-3, 1e-3), el.perihelionJd}) {
+      std::vector<double> dates = {kReferenceJd + uniform(-kPointBatchReachDays, kPointBatchReachDays),
+                                   el.perihelionJd + uniform(-1, 1), el.perihelionJd + uniform(-1e-3, 1e-3), el.perihelionJd};
+      if (e < 1) {
+        const long double a = q / (1.0L - e);
+        const double period = double(2 * kPi * a * std::sqrt(a) / kGaussianGravitation);  // d
+        if (period / 2 <= kConicReachDays)
+          dates.insert(dates.end(), {el.perihelionJd + period / 2, el.perihelionJd - period / 2 + 0.37});
+        dates.push_back(el.perihelionJd + std::floor(kManyTurnsDays / period) * period - 0.61);
+      }
+      for (const double jd : dates) {
         const EclipticPosition placed = ExactConicXY(conic, jd), p = ConicPosition(el, jd);
         const double distance = std::hypot(placed.xAu - p.xAu, placed.yAu - p.yAu) / std::max(1.0, std::hypot(p.xAu, p.yAu));
         if (!(distance <= worst)) worst = distance;  // NaN sticks
