@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -264,7 +265,9 @@ TEST(PointBatch, ExactListInDoubleAgreesWithConicPosition) {
       }
     }
     EXPECT_LE(worst, kExactAgreementAu / 100) << r.name;
-    RecordProperty(std::string("worst_relative_") + r.name, std::to_string(worst));
+    char worstText[32];
+    std::snprintf(worstText, sizeof worstText, "%.3g", worst);  // to_string's fixed six places print 0
+    RecordProperty(std::string("worst_relative_") + r.name, worstText);
   }
 }
 
