@@ -53,65 +53,47 @@ std::optional<MarkerPlacement> PlaceLoadedBody(const QString& name, const orbita
 
 Color LoadedBodyColor(std::size_t place) { return OrbitColors[place % std::size(OrbitColors)]; }
 
-namespace {
-
-// Calls body(s, i, place) for every ticked body, set by set and body by body, with its
-// place among all loaded bodies.
-template <class Body>
-void ForEachTickedBody(const LoadedBodies& loaded, Body&& body) {
+std::vector<TickedBody> PlaceTickedBodies(const LoadedBodies& loaded, const MapFrame& frame, double jd) {
+  std::vector<TickedBody> ticked;
   std::size_t firstPlace = 0;  // of the set's first body among all loaded bodies
   for (std::size_t s = 0; s < loaded.sets.size(); ++s) {
     const LoadedSet& set = loaded.sets[s];
     if (!set.bodies) continue;
-    const std::size_t ticks = std::min(set.ticked.size(), set.bodies->size());
+    const elements::ElementSet& bodies = *set.bodies;
+    const std::size_t ticks = std::min(set.ticked.size(), bodies.size());
     for (std::size_t i = 0; i < ticks; ++i) {
       i = NextTicked(set.ticked, i, ticks);
       if (i == ticks) break;
-      body(s, i, firstPlace + i);
+      ticked.push_back({s, i, firstPlace + i, PlaceLoadedBody(NameOf(bodies, i), orbital::ConicPosition(bodies.Conic(i), jd), frame)});
     }
-    firstPlace += set.bodies->size();
+    firstPlace += bodies.size();
   }
+  return ticked;
 }
 
-}  // namespace
-
-std::vector<MarkerPlacement> TickedBodyMarkers(const LoadedBodies& loaded, const MapFrame& frame, double jd) {
-  std::vector<MarkerPlacement> markers;
-  ForEachTickedBody(loaded, [&](std::size_t s, std::size_t i, std::size_t) {
-    const elements::ElementSet& bodies = *loaded.sets[s].bodies;
-    if (const std::optional<MarkerPlacement> marker =
-            PlaceLoadedBody(NameOf(bodies, i), orbital::ConicPosition(bodies.Conic(i), jd), frame))
-      markers.push_back(*marker);
-  });
-  return markers;
-}
-
-void DrawTickedBodies(Canvas& canvas, const LoadedBodies& loaded, const MapFrame& frame, double jd, QSize view,
-                      std::vector<DrawnMarker>& drawn) {
-  ForEachTickedBody(loaded, [&](std::size_t s, std::size_t i, std::size_t place) {
-    const elements::ElementSet& bodies = *loaded.sets[s].bodies;
-    const Color color = LoadedBodyColor(place);
+void DrawTickedBodies(Canvas& canvas, const LoadedBodies& loaded, const MapFrame& frame, QSize view,
+                      const std::vector<TickedBody>& ticked, std::vector<DrawnMarker>& drawn) {
+  for (const TickedBody& body : ticked) {
+    const Color color = LoadedBodyColor(body.place);
     canvas.SetPenColor(color);
     canvas.SetBrushColor(color);
-    const orbital::ConicElements conic = bodies.Conic(i);
-    const ConicPolyline orbit = ConicOrbitPolyline(conic, frame, view);
+    const ConicPolyline orbit = ConicOrbitPolyline(loaded.sets[body.set].bodies->Conic(body.index), frame, view);
     std::size_t begin = 0;
     for (const std::uint32_t end : orbit.runEnds) {
       canvas.MoveTo(orbit.vertices[begin].x(), orbit.vertices[begin].y());
       for (std::size_t v = begin + 1; v < end; ++v) canvas.LineTo(orbit.vertices[v].x(), orbit.vertices[v].y());
       begin = end;
     }
-    const std::optional<MarkerPlacement> marker = PlaceLoadedBody(NameOf(bodies, i), orbital::ConicPosition(conic, jd), frame);
-    if (!marker) return;
-    DrawMarker(canvas, *marker);
+    if (!body.marker) continue;
+    DrawMarker(canvas, *body.marker);
     DrawnMarker m;
-    m.item = -1 - qsizetype(place);
-    m.placement = *marker;
-    m.loadedPlace = place;
-    m.loadedSet = s;
-    m.loadedIndex = i;
+    m.item = -1 - qsizetype(body.place);
+    m.placement = *body.marker;
+    m.loadedPlace = body.place;
+    m.loadedSet = body.set;
+    m.loadedIndex = body.index;
     drawn.push_back(std::move(m));
-  });
+  }
 }
 
 }  // namespace velmoran

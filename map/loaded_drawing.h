@@ -27,14 +27,23 @@ std::optional<MarkerPlacement> PlaceLoadedBody(const QString& name, const orbita
 // The colour of the body at place k among all loaded bodies: OrbitColors[k mod 14].
 Color LoadedBodyColor(std::size_t place);
 
-// The markers DrawTickedBodies draws, in its order, without drawing.
-std::vector<MarkerPlacement> TickedBodyMarkers(const LoadedBodies& loaded, const MapFrame& frame,
-                                               double jd);  // Julian Day (TT)
+// A ticked body placed for one picture: which it is, its place among all loaded bodies
+// (its colour) and its marker, nullopt where it has no position.
+struct TickedBody {
+  std::size_t set = 0;    // in LoadedBodies::sets
+  std::size_t index = 0;  // in that set's bodies
+  std::size_t place = 0;  // among all loaded bodies
+  std::optional<MarkerPlacement> marker;
+};
 
-// For every ticked body, set by set and body by body: its orbit (ConicOrbitPolyline) in
-// its colour, then its marker and label. Each marker drawn is appended to drawn.
-void DrawTickedBodies(Canvas& canvas, const LoadedBodies& loaded, const MapFrame& frame,
-                      double jd,  // Julian Day (TT)
-                      QSize view, std::vector<DrawnMarker>& drawn);
+// Every ticked body, set by set and body by body, placed at jd: placed once, so that a
+// picture knows where their markers lie before it draws them.
+std::vector<TickedBody> PlaceTickedBodies(const LoadedBodies& loaded, const MapFrame& frame,
+                                          double jd);  // Julian Day (TT)
+
+// For every ticked body as placed: its orbit (ConicOrbitPolyline) in its colour, then its
+// marker and label. Each marker drawn is appended to drawn.
+void DrawTickedBodies(Canvas& canvas, const LoadedBodies& loaded, const MapFrame& frame, QSize view,
+                      const std::vector<TickedBody>& ticked, std::vector<DrawnMarker>& drawn);
 
 }  // namespace velmoran

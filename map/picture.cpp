@@ -121,12 +121,6 @@ MapPicture Failed(const QString& error) {
   return failed;
 }
 
-bool AnyTicked(const LoadedBodies& loaded) {
-  return std::any_of(loaded.sets.begin(), loaded.sets.end(), [](const LoadedSet& set) {
-    return std::any_of(set.ticked.begin(), set.ticked.end(), [](std::uint8_t tick) { return tick != 0; });
-  });
-}
-
 // The box around every pixel a marker's disc and its label (drawn with a clear brush) may set.
 QRect MarkerBox(const Canvas& canvas, const MarkerPlacement& placement) {
   return QRect(QPoint(placement.boxLeft, placement.boxTop), QPoint(placement.boxRight - 1, placement.boxBottom - 1))
@@ -215,19 +209,21 @@ MapPicture ComposeMap(const MapInputs& in, OrbitCache& cache, PointPlotter* plot
     for (int m = 0; m < placed.back().markers.count; ++m) drawn.push_back({i, placed.back().markers.markers[size_t(m)]});
   }
 
-  // Points move everywhere, so a picture with points is composed whole.
   const LoadedBodies* loaded = in.loaded.get();
+  const std::vector<TickedBody> ticked = loaded ? PlaceTickedBodies(*loaded, frame, jd) : std::vector<TickedBody>();
+  // Points move everywhere, so a picture with points is composed whole.
   const bool points = loaded && AnyPoints(*loaded);
   std::optional<StillView> still;
   QRegion moving;
   if (!points) {
+    // Loaded bodies that draw nothing leave the view as it is without them.
     still = StillView{width, height, in.belts, in.items, in.catalogue, in.mapScale, in.panOffset,
-                      in.decimalSeparator, loaded && AnyTicked(*loaded) ? in.loaded : nullptr};
+                      in.decimalSeparator, ticked.empty() ? nullptr : in.loaded};
     std::vector<QRect> boxes;
-    boxes.reserve(drawn.size());
+    boxes.reserve(drawn.size() + ticked.size());
     for (const DrawnMarker& marker : drawn) boxes.push_back(MarkerBox(canvas, marker.placement));
-    if (still->loaded)
-      for (const MarkerPlacement& marker : TickedBodyMarkers(*loaded, frame, jd)) boxes.push_back(MarkerBox(canvas, marker));
+    for (const TickedBody& body : ticked)
+      if (body.marker) boxes.push_back(MarkerBox(canvas, *body.marker));
     moving = CellsReached(boxes, whole);
   }
   if (keptImage && still && kept.still == still) canvas.SetClip(moving.united(kept.moving));
@@ -261,7 +257,7 @@ MapPicture ComposeMap(const MapInputs& in, OrbitCache& cache, PointPlotter* plot
       canvas = Canvas(std::move(pointImage), width, height);
       SetLabelFont(canvas);
     }
-    DrawTickedBodies(canvas, *loaded, frame, jd, QSize(width, height), drawn);
+    DrawTickedBodies(canvas, *loaded, frame, QSize(width, height), ticked, drawn);
   }
 
   DrawScaleBar(canvas, ComposeScaleBar(in.mapScale, in.decimalSeparator));

@@ -7,14 +7,11 @@
 namespace velmoran {
 
 bool StillView::operator==(const StillView& other) const {
-  // Lines shared with the other list compare by their data first, which is most often.
-  const bool sameCatalogue = (catalogue.constData() == other.catalogue.constData() &&
-                              catalogue.size() == other.catalogue.size()) ||
-                             catalogue == other.catalogue;
+  // Lists that share their data (as a window's unchanged lists do) compare at once.
   return width == other.width && height == other.height && belts == other.belts &&
          std::bit_cast<std::uint64_t>(mapScale) == std::bit_cast<std::uint64_t>(other.mapScale) &&
          panOffset == other.panOffset && decimalSeparator == other.decimalSeparator && loaded == other.loaded &&
-         items == other.items && sameCatalogue;
+         items == other.items && catalogue == other.catalogue;
 }
 
 }  // namespace velmoran
