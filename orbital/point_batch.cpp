@@ -177,9 +177,10 @@ HWY_INLINE void Positions(FloatTag d, const float* const column[kColumns], std::
   y = hn::MulAdd(hn::LoadU(d, column[kAPy] + i), alongP, hn::Mul(hn::LoadU(d, column[kBQy] + i), sine));
 }
 
-// Runs `emit(x, y, i, lanes)` for every group of bodies in [first, last), two groups at a
-// time so that the scheduler can interleave their chains of dependent steps; the last group,
-// shorter than a vector, goes through a copy, and emit is told how many lanes count.
+// Runs `emit(x, y, i, lanes)` for every group of bodies in [first, last), four groups at a
+// time (then two, then one) so that the scheduler can interleave their chains of dependent
+// steps; the last group, shorter than a vector, goes through a copy, and emit is told how
+// many lanes count.
 template <class Emit>
 HWY_INLINE void ForEachGroup(const PointBatch& batch, const Frame& frame, std::size_t first,
                              std::size_t last, const Emit& emit) {
@@ -189,6 +190,17 @@ HWY_INLINE void ForEachGroup(const PointBatch& batch, const Frame& frame, std::s
   for (std::size_t k = 0; k < kColumns; ++k) column[k] = batch.columns.data() + k * batch.count;
   std::size_t i = first;
   FloatVec x, y, x1, y1;
+  for (; i + 4 * lanes <= last; i += 4 * lanes) {
+    FloatVec x2, y2, x3, y3;
+    Positions(d, column, i, frame, x, y);
+    Positions(d, column, i + lanes, frame, x1, y1);
+    Positions(d, column, i + 2 * lanes, frame, x2, y2);
+    Positions(d, column, i + 3 * lanes, frame, x3, y3);
+    emit(x, y, i, lanes);
+    emit(x1, y1, i + lanes, lanes);
+    emit(x2, y2, i + 2 * lanes, lanes);
+    emit(x3, y3, i + 3 * lanes, lanes);
+  }
   for (; i + 2 * lanes <= last; i += 2 * lanes) {
     Positions(d, column, i, frame, x, y);
     Positions(d, column, i + lanes, frame, x1, y1);
