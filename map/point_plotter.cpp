@@ -181,6 +181,8 @@ struct PointPlotter::Frame {
       for (std::size_t slot = 0; slot < threads; ++slot) {
         const PointList& list = e->lists[slot * bands + b];
         const std::uint32_t* const words = list.words.get();
+        // Unrolled: the loop's own steps stand less in the way of the pixels' loads.
+#pragma GCC unroll 4
         for (std::size_t w = 0; w < list.used; ++w) {
           QRgb& pixel = pixels[words[w] & kIndexMask];
           pixel = SaturatedOver(pixel, e->colors[words[w] >> kIndexBits]);
