@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The plotter's pool and its frame, in two rounds that the caller and the helpers share.
-// First the sets' bodies, cut into chunks: each chunk is placed by the kernel into the
-// thread's own room, and while its screen points are still in the cache, those on the
-// picture are appended as one word each (the pixel's index and the body's class) to the
-// thread's list for their band of rows, a few lists written straight on. Then the bands:
+// First the sets' bodies, cut into chunks: the kernel places each chunk and appends each
+// point on the picture, while it still holds it, as one word (the pixel's index and the
+// body's class) to the thread's list for its band of rows, a few lists written straight
+// on; those writes go on while the kernel works out the next points. Then the bands:
 // each adds the points of every thread's list to its own rows, a band small enough for
 // the core's second cache. So every point costs one word written and read and one pixel
 // written, and no two threads write one pixel; adding is saturating, so the order within
@@ -32,10 +32,10 @@ namespace {
 
 // clang-format off
 // name                    value                         unit     meaning
-constexpr std::size_t   kChunkBodies  = std::size_t{1} << 15;  // bodies   a chunk places: 256 KiB of screen points, in the core's cache
+constexpr std::size_t   kChunkBodies  = std::size_t{1} << 15;  // bodies   a chunk places: jobs enough to share out, few enough to give out cheaply
 constexpr std::size_t   kBandBytes    = std::size_t{1} << 17;  // bytes    a band of rows holds at most, unless one row is more: a quarter of a core's second cache
-constexpr std::size_t   kMaxBands     = 64;                    // bands    at most, whatever the picture: lists a thread writes at once
-constexpr int           kIndexBits    = 29;                    // bits     of a pixel's index: QImage's bytes stay below 2^31
+constexpr std::size_t   kMaxBands     = orbital::kMaxPointBands;  // bands at most, whatever the picture: lists a thread writes at once
+constexpr int           kIndexBits    = orbital::kPointTagShift;  // bits  of a pixel's index: QImage's bytes stay below 2^31
 constexpr std::uint32_t kIndexMask    = (std::uint32_t{1} << kIndexBits) - 1;
 // clang-format on
 
@@ -133,12 +133,6 @@ struct PointPlotter::Entry {
   int timesShown = 0;                                // sets of this picture that show these bodies as points
 };
 
-// A thread's own screen points of the chunk it places, px: kept from frame to frame.
-struct PointPlotter::Scratch {
-  std::vector<std::int32_t> x = std::vector<std::int32_t>(kChunkBodies);
-  std::vector<std::int32_t> y = std::vector<std::int32_t>(kChunkBodies);
-};
-
 struct PointPlotter::Frame {
   struct Chunk {
     Entry* entry;
@@ -148,13 +142,11 @@ struct PointPlotter::Frame {
   };
   std::vector<Chunk> chunks;
   std::vector<Entry*> shown;              // the entries of the chunks, each once
-  std::vector<Scratch>* scratch = nullptr;  // one per thread, by its slot
   std::size_t threads = 0;                // placing, and lists per band
   double jd = 0;                          // Julian Day (TT)
   double pixelsPerAu = 0;                 // px/AU
   std::int32_t sunX = 0, sunY = 0;        // px
-  std::int32_t width = 0, height = 0, pitch = 0;  // px: the picture's size, and pixels from row to row
-  int bandShift = 0;                      // a row's band: row >> bandShift
+  orbital::PointPicture picture;          // its size, pixels from row to row, and rows to a band
   std::size_t bands = 0;
   QRgb* pixels = nullptr;
   bool adding = false;                    // the second round: the bands
@@ -167,10 +159,8 @@ struct PointPlotter::Frame {
   }
 
   void PlaceChunk(std::size_t k, unsigned slot) {
-    Scratch& s = (*scratch)[slot];
     const Chunk& c = chunks[k];
     Entry& e = *c.entry;
-    orbital::PlacePointRange(*c.batch, jd, pixelsPerAu, sunX, sunY, c.first, c.last, s.x, s.y);
     if (!e.classesKnown) {
       const std::vector<double>& q = c.bodies->PerihelionDistances();
       const std::vector<double>& ecc = c.bodies->Eccentricities();
@@ -180,18 +170,9 @@ struct PointPlotter::Frame {
     const std::size_t n = c.last - c.first;
     PointList* const lists = e.lists.data() + std::size_t(slot) * bands;
     std::array<std::uint32_t*, kMaxBands> ends;
-    for (std::size_t b = 0; b < bands; ++b) {
-      ends[b] = lists[b].EndWithRoomFor(n);
-    }
-    const std::int32_t* const xs = s.x.data();
-    const std::int32_t* const ys = s.y.data();
-    const std::uint8_t* const classes = e.classes.data() + c.first;
-    for (std::size_t i = 0; i < n; ++i) {
-      const std::int32_t px = xs[i], py = ys[i];
-      if (!(std::uint32_t(px) < std::uint32_t(width) && std::uint32_t(py) < std::uint32_t(height))) continue;
-      const std::uint32_t index = std::uint32_t(py) * std::uint32_t(pitch) + std::uint32_t(px);
-      *ends[std::size_t(py >> bandShift)]++ = index | std::uint32_t(classes[i]) << kIndexBits;
-    }
+    for (std::size_t b = 0; b < bands; ++b) ends[b] = lists[b].EndWithRoomFor(n);
+    orbital::AppendPointRange(*c.batch, jd, pixelsPerAu, sunX, sunY, c.first, c.last, picture,
+                              std::span(e.classes).subspan(c.first, n), std::span(ends.data(), bands));
     for (std::size_t b = 0; b < bands; ++b) lists[b].used = std::size_t(ends[b] - lists[b].words.get());
   }
 
@@ -200,6 +181,8 @@ struct PointPlotter::Frame {
       for (std::size_t slot = 0; slot < threads; ++slot) {
         const PointList& list = e->lists[slot * bands + b];
         const std::uint32_t* const words = list.words.get();
+        // Unrolled: the loop's own steps stand less in the way of the pixels' loads.
+#pragma GCC unroll 4
         for (std::size_t w = 0; w < list.used; ++w) {
           QRgb& pixel = pixels[words[w] & kIndexMask];
           pixel = SaturatedOver(pixel, e->colors[words[w] >> kIndexBits]);
@@ -209,7 +192,6 @@ struct PointPlotter::Frame {
 };
 
 PointPlotter::PointPlotter(unsigned threads, std::function<void()> ready) : ready_(std::move(ready)) {
-  scratch_.resize(std::max(threads, 1u));
   for (unsigned k = 1; k < std::max(threads, 1u); ++k) helpers_.emplace_back([this, k] { HelperLoop(k); });
 }
 
@@ -282,22 +264,21 @@ bool PointPlotter::Plot(QImage& image, const LoadedBodies& loaded, const MapFram
   for (const std::unique_ptr<Entry>& e : entries_) e->seen = false, e->timesShown = 0;
 
   Frame work;
-  work.scratch = &scratch_;
   work.jd = jd;
   work.pixelsPerAu = frame.mapScale;
   work.sunX = frame.cx;
   work.sunY = frame.cy;
-  work.width = image.width();
-  work.height = image.height();
+  work.picture.width = image.width();
+  work.picture.height = image.height();
   work.pixels = reinterpret_cast<QRgb*>(image.bits());  // detaches the image, if anyone else shares it
-  work.pitch = std::int32_t(image.bytesPerLine() / qsizetype(sizeof(QRgb)));
+  work.picture.pitch = std::int32_t(image.bytesPerLine() / qsizetype(sizeof(QRgb)));
   // Rows per band a power of two, for a shift.
   const std::size_t rowBytes = std::size_t(image.bytesPerLine());
   std::size_t rows = std::bit_floor(std::max<std::size_t>(1, kBandBytes / rowBytes));
-  while ((std::size_t(work.height) + rows - 1) / rows > kMaxBands) rows *= 2;
-  work.bandShift = std::countr_zero(rows);
-  work.bands = (std::size_t(work.height) + rows - 1) / rows;
-  work.threads = scratch_.size();
+  while ((std::size_t(work.picture.height) + rows - 1) / rows > kMaxBands) rows *= 2;
+  work.picture.bandShift = std::countr_zero(rows);
+  work.bands = (std::size_t(work.picture.height) + rows - 1) / rows;
+  work.threads = Threads();
 
   const double referenceJd = PointReferenceDay(jd);
   bool pending = false;

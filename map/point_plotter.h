@@ -69,16 +69,14 @@ class PointPlotter {
   struct Preparing;  // a batch being prepared on a helper
   struct Entry;      // what is kept for one set
   struct Frame;      // one picture's work, shared out in chunks
-  struct Scratch;    // a thread's own room for the chunk it places
   struct PointList;  // a thread's points of one band
 
   Entry& EntryFor(const std::shared_ptr<const elements::ElementSet>& bodies);
   const orbital::PointBatch* BatchAt(Entry& entry, const LoadedSet& set, double referenceJd, bool& pending);
   void RunFrame(Frame& frame);  // the caller's share, then waits for the helpers'
-  void HelperLoop(unsigned slot);  // slot: the helper's Scratch, 1 on (the caller's is 0)
+  void HelperLoop(unsigned slot);  // slot: the helper's lists, 1 on (the caller's are 0)
 
   std::vector<std::unique_ptr<Entry>> entries_;
-  std::vector<Scratch> scratch_;  // by thread, the caller's first
   std::function<void()> ready_;
 
   std::mutex mutex_;  // guards what follows

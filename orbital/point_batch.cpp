@@ -177,9 +177,10 @@ HWY_INLINE void Positions(FloatTag d, const float* const column[kColumns], std::
   y = hn::MulAdd(hn::LoadU(d, column[kAPy] + i), alongP, hn::Mul(hn::LoadU(d, column[kBQy] + i), sine));
 }
 
-// Runs `emit(x, y, i, lanes)` for every group of bodies in [first, last), two groups at a
-// time so that the scheduler can interleave their chains of dependent steps; the last group,
-// shorter than a vector, goes through a copy, and emit is told how many lanes count.
+// Runs `emit(x, y, i, lanes)` for every group of bodies in [first, last), four groups at a
+// time (then two, then one) so that the scheduler can interleave their chains of dependent
+// steps; the last group, shorter than a vector, goes through a copy, and emit is told how
+// many lanes count.
 template <class Emit>
 HWY_INLINE void ForEachGroup(const PointBatch& batch, const Frame& frame, std::size_t first,
                              std::size_t last, const Emit& emit) {
@@ -189,6 +190,17 @@ HWY_INLINE void ForEachGroup(const PointBatch& batch, const Frame& frame, std::s
   for (std::size_t k = 0; k < kColumns; ++k) column[k] = batch.columns.data() + k * batch.count;
   std::size_t i = first;
   FloatVec x, y, x1, y1;
+  for (; i + 4 * lanes <= last; i += 4 * lanes) {
+    FloatVec x2, y2, x3, y3;
+    Positions(d, column, i, frame, x, y);
+    Positions(d, column, i + lanes, frame, x1, y1);
+    Positions(d, column, i + 2 * lanes, frame, x2, y2);
+    Positions(d, column, i + 3 * lanes, frame, x3, y3);
+    emit(x, y, i, lanes);
+    emit(x1, y1, i + lanes, lanes);
+    emit(x2, y2, i + 2 * lanes, lanes);
+    emit(x3, y3, i + 3 * lanes, lanes);
+  }
   for (; i + 2 * lanes <= last; i += 2 * lanes) {
     Positions(d, column, i, frame, x, y);
     Positions(d, column, i + lanes, frame, x1, y1);
@@ -228,28 +240,46 @@ void PlaceLanesAu(const PointBatch& batch, const Frame& frame, std::size_t first
   });
 }
 
-// Writes body i's pixels to xPixels[i − first] and yPixels[i − first].
-void PlaceLanesPixels(const PointBatch& batch, const Frame& frame, std::size_t first, std::size_t last,
-                      std::int32_t* xPixels, std::int32_t* yPixels) {
-  const FloatTag d;
-  const hn::RebindToSigned<FloatTag> di;
-  // Adding 1.5·2^23 rounds to a whole number, halves to even, and leaves it in the low bits.
-  const FloatVec bias = hn::Set(d, kRoundingBias);
-  const auto biasBits = hn::BitCast(di, bias);
-  const FloatVec scale = hn::Set(d, frame.pixelsPerAu);
-  const FloatVec sunX = hn::Set(d, frame.sunX + kRoundingBias);
-  const FloatVec sunY = hn::Set(d, frame.sunY + kRoundingBias);
-  const FloatVec reach = hn::Set(d, float(kPointPixelReach));
-  ForEachGroup(batch, frame, first, last, [&](FloatVec x, FloatVec y, std::size_t i, std::size_t count) {
+// x and y, AU, turned into whole pixels: X = sunX + RoundHalfEven(pixelsPerAu·x), Y alike,
+// and kPointOffPicture in both beyond kPointPixelReach.
+struct PixelRounding {
+  using IntTag = hn::RebindToSigned<FloatTag>;
+  using IntVec = hn::Vec<IntTag>;
+
+  explicit PixelRounding(const Frame& frame)
+      : scale(hn::Set(FloatTag(), frame.pixelsPerAu)),
+        sunX(hn::Set(FloatTag(), frame.sunX + kRoundingBias)),
+        sunY(hn::Set(FloatTag(), frame.sunY + kRoundingBias)) {}
+
+  HWY_INLINE void operator()(FloatVec x, FloatVec y, IntVec& Xi, IntVec& Yi) const {
+    const FloatTag d;
+    const IntTag di;
+    // Adding 1.5·2^23 rounds to a whole number, halves to even, and leaves it in the low bits.
+    const FloatVec bias = hn::Set(d, kRoundingBias);
+    const FloatVec reach = hn::Set(d, float(kPointPixelReach));
     const FloatVec X = hn::MulAdd(x, scale, sunX);
     const FloatVec Y = hn::NegMulAdd(y, scale, sunY);
     // Exact (Sterbenz) while |X| < 2^22, and far beyond the reach otherwise; false for NaN.
     const auto inside = hn::RebindMask(di, hn::And(hn::Le(hn::Abs(hn::Sub(X, bias)), reach),
                                                    hn::Le(hn::Abs(hn::Sub(Y, bias)), reach)));
-    const auto off = hn::Set(di, kPointOffPicture);
-    const auto Xi = hn::IfThenElse(inside, hn::Sub(hn::BitCast(di, X), biasBits), off);
-    const auto Yi = hn::IfThenElse(inside, hn::Sub(hn::BitCast(di, Y), biasBits), off);
-    if (count == hn::Lanes(d)) {
+    const IntVec off = hn::Set(di, kPointOffPicture);
+    const IntVec biasBits = hn::BitCast(di, bias);
+    Xi = hn::IfThenElse(inside, hn::Sub(hn::BitCast(di, X), biasBits), off);
+    Yi = hn::IfThenElse(inside, hn::Sub(hn::BitCast(di, Y), biasBits), off);
+  }
+
+  FloatVec scale, sunX, sunY;
+};
+
+// Writes body i's pixels to xPixels[i − first] and yPixels[i − first].
+void PlaceLanesPixels(const PointBatch& batch, const Frame& frame, std::size_t first, std::size_t last,
+                      std::int32_t* xPixels, std::int32_t* yPixels) {
+  const hn::RebindToSigned<FloatTag> di;
+  const PixelRounding pixels(frame);
+  ForEachGroup(batch, frame, first, last, [&](FloatVec x, FloatVec y, std::size_t i, std::size_t count) {
+    PixelRounding::IntVec Xi, Yi;
+    pixels(x, y, Xi, Yi);
+    if (count == hn::Lanes(di)) {
       hn::StoreU(Xi, di, xPixels + (i - first));
       hn::StoreU(Yi, di, yPixels + (i - first));
       return;
@@ -259,6 +289,46 @@ void PlaceLanesPixels(const PointBatch& batch, const Frame& frame, std::size_t f
     hn::Store(Yi, di, ys);
     std::memcpy(xPixels + (i - first), xs, count * sizeof(std::int32_t));
     std::memcpy(yPixels + (i - first), ys, count * sizeof(std::int32_t));
+  });
+}
+
+// The words of bodies [first, last) on the picture appended to their bands' lists at
+// ends[0, bands); ends[bands] takes the rest and is set back after every group. tags: body
+// first at 0.
+void AppendLanesToBands(const PointBatch& batch, const Frame& frame, std::size_t first, std::size_t last,
+                        const PointPicture& picture, const std::uint8_t* tags, std::uint32_t** ends,
+                        std::size_t bands) {
+  const hn::RebindToSigned<FloatTag> di;
+  const hn::RebindToUnsigned<FloatTag> du;
+  const hn::Rebind<std::uint8_t, FloatTag> d8;
+  const PixelRounding pixels(frame);
+  const auto belowZero = hn::Set(di, -1);
+  const auto width = hn::Set(di, picture.width);
+  const auto height = hn::Set(di, picture.height);
+  const auto pitch = hn::Set(du, std::uint32_t(picture.pitch));
+  const auto bandCount = hn::Set(di, std::int32_t(bands));
+  HWY_ALIGN std::uint32_t elsewhere[kMaxLanes];  // the words of points off the picture, never read
+  ends[bands] = elsewhere;
+  ForEachGroup(batch, frame, first, last, [&](FloatVec x, FloatVec y, std::size_t i, std::size_t count) {
+    PixelRounding::IntVec X, Y;
+    pixels(x, y, X, Y);
+    const auto band = hn::ShiftRightSame(Y, picture.bandShift);
+    // kPointOffPicture is below 0 in both.
+    const auto onPicture = hn::And(hn::And(hn::Gt(X, belowZero), hn::Lt(X, width)),
+                                   hn::And(hn::Gt(Y, belowZero), hn::And(hn::Lt(Y, height), hn::Lt(band, bandCount))));
+    const std::uint8_t* laneTags = tags + (i - first);
+    HWY_ALIGN std::uint8_t spareTags[kMaxLanes];
+    if (count < hn::Lanes(d8)) {  // the last group, shorter than a vector: its tags from a copy
+      std::memset(spareTags, 0, sizeof(spareTags));
+      laneTags = static_cast<const std::uint8_t*>(std::memcpy(spareTags, laneTags, count));
+    }
+    const auto tag = hn::ShiftLeft<kPointTagShift>(hn::PromoteTo(du, hn::LoadU(d8, laneTags)));
+    HWY_ALIGN std::uint32_t words[kMaxLanes];
+    HWY_ALIGN std::int32_t bandOf[kMaxLanes];
+    hn::Store(hn::Or(hn::Add(hn::Mul(hn::BitCast(du, Y), pitch), hn::BitCast(du, X)), tag), du, words);
+    hn::Store(hn::IfThenElse(onPicture, band, bandCount), di, bandOf);
+    for (std::size_t j = 0; j < count; ++j) *ends[bandOf[j]]++ = words[j];
+    ends[bands] = elsewhere;
   });
 }
 
@@ -274,6 +344,7 @@ namespace point_batch {
 
 HWY_EXPORT(PlaceLanesAu);
 HWY_EXPORT(PlaceLanesPixels);
+HWY_EXPORT(AppendLanesToBands);
 HWY_EXPORT(KernelTarget);
 
 namespace {
@@ -620,6 +691,31 @@ void RebasePointBatch(PointBatch& batch, std::span<const ConicElements> elements
   }
 }
 
+namespace point_batch {
+namespace {
+
+// An exact-list body's pixel, X and Y, as PlacePoints gives it: in double first, and by
+// ConicPosition only where that cannot tell the pixel.
+std::pair<std::int32_t, std::int32_t> ExactPixel(const ExactConic& conic, double jd, long double scale,
+                                                 const Frame& frame) {  // scale: px/AU
+  EclipticPosition p = ExactConicXY(conic, jd);
+  long double x = scale * p.xAu, y = scale * p.yAu;  // px
+  // px; the distance without hypot's care, since an overflow only sends the body to ConicPosition
+  const long double doubt = scale * kExactAgreementAu * std::max(1.0, std::sqrt(p.xAu * p.xAu + p.yAu * p.yAu));
+  if (NearPixelEdge(x, doubt) || NearPixelEdge(y, doubt)) {
+    p = ConicPosition(conic.elements, jd);
+    x = scale * p.xAu, y = scale * p.yAu;
+  }
+  const long double X = RoundHalfEven(x) + frame.sunX;
+  const long double Y = frame.sunY - RoundHalfEven(y);
+  const bool inside = std::fabs(X) <= kPointPixelReach && std::fabs(Y) <= kPointPixelReach;  // false for NaN
+  if (!inside) return {kPointOffPicture, kPointOffPicture};
+  return {static_cast<std::int32_t>(X), static_cast<std::int32_t>(Y)};
+}
+
+}  // namespace
+}  // namespace point_batch
+
 void PlacePointRange(const PointBatch& batch, double jd, double pixelsPerAu, std::int32_t sunX, std::int32_t sunY,
                      std::size_t first, std::size_t last, std::span<std::int32_t> xPixels,
                      std::span<std::int32_t> yPixels) {
@@ -628,24 +724,33 @@ void PlacePointRange(const PointBatch& batch, double jd, double pixelsPerAu, std
   const Frame frame = FrameAt(batch, jd, pixelsPerAu, sunX, sunY);
   HWY_DYNAMIC_DISPATCH(PlaceLanesPixels)(batch, frame, first, last, xPixels.data(), yPixels.data());
   const auto [begin, end] = ExactWithin(batch, first, last);
-  const long double scale = pixelsPerAu;
   for (std::size_t k = begin; k < end; ++k) {
-    // In double first; ConicPosition only where that cannot tell the pixel.
-    const ExactConic& conic = batch.exactConics[k];
-    EclipticPosition p = ExactConicXY(conic, jd);
-    long double x = scale * p.xAu, y = scale * p.yAu;  // px
-    // px; the distance without hypot's care, since an overflow only sends the body to ConicPosition
-    const long double doubt = scale * kExactAgreementAu * std::max(1.0, std::sqrt(p.xAu * p.xAu + p.yAu * p.yAu));
-    if (NearPixelEdge(x, doubt) || NearPixelEdge(y, doubt)) {
-      p = ConicPosition(conic.elements, jd);
-      x = scale * p.xAu, y = scale * p.yAu;
-    }
-    const long double X = RoundHalfEven(x) + frame.sunX;
-    const long double Y = frame.sunY - RoundHalfEven(y);
-    const bool inside = std::fabs(X) <= kPointPixelReach && std::fabs(Y) <= kPointPixelReach;  // false for NaN
-    xPixels[batch.exactBodies[k] - first] = inside ? static_cast<std::int32_t>(X) : kPointOffPicture;
-    yPixels[batch.exactBodies[k] - first] = inside ? static_cast<std::int32_t>(Y) : kPointOffPicture;
+    const auto [X, Y] = ExactPixel(batch.exactConics[k], jd, pixelsPerAu, frame);
+    xPixels[batch.exactBodies[k] - first] = X;
+    yPixels[batch.exactBodies[k] - first] = Y;
   }
+}
+
+void AppendPointRange(const PointBatch& batch, double jd, double pixelsPerAu, std::int32_t sunX, std::int32_t sunY,
+                      std::size_t first, std::size_t last, const PointPicture& picture,
+                      std::span<const std::uint8_t> tags, std::span<std::uint32_t*> bandEnds) {
+  last = std::min({last, batch.count, first + tags.size()});
+  if (first >= last) return;
+  const std::size_t bands = std::min(bandEnds.size(), kMaxPointBands);
+  std::uint32_t* ends[kMaxPointBands + 1];
+  std::copy_n(bandEnds.begin(), bands, ends);
+  const Frame frame = FrameAt(batch, jd, pixelsPerAu, sunX, sunY);
+  HWY_DYNAMIC_DISPATCH(AppendLanesToBands)(batch, frame, first, last, picture, tags.data(), ends, bands);
+  const auto [begin, end] = ExactWithin(batch, first, last);
+  for (std::size_t k = begin; k < end; ++k) {
+    const auto [X, Y] = ExactPixel(batch.exactConics[k], jd, pixelsPerAu, frame);
+    if (!(X >= 0 && X < picture.width && Y >= 0 && Y < picture.height)) continue;  // kPointOffPicture is below 0
+    const std::size_t band = std::size_t(Y >> picture.bandShift);
+    if (band >= bands) continue;
+    const std::uint32_t tag = tags[batch.exactBodies[k] - first];
+    *ends[band]++ = (std::uint32_t(Y) * std::uint32_t(picture.pitch) + std::uint32_t(X)) | tag << kPointTagShift;
+  }
+  std::copy_n(ends, bands, bandEnds.begin());
 }
 
 void PlacePoints(const PointBatch& batch, double jd, double pixelsPerAu, std::int32_t sunX, std::int32_t sunY,

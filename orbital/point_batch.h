@@ -97,6 +97,38 @@ void PlacePointRange(const PointBatch& batch,
                      std::span<std::int32_t> xPixels,      // px, body first at 0
                      std::span<std::int32_t> yPixels);     // px, body first at 0
 
+// A picture as AppendPointRange sees it: its size, and how its pixels are numbered and
+// its rows grouped into bands.
+struct PointPicture {
+  std::int32_t width = 0, height = 0;  // px
+  std::int32_t pitch = 0;              // px from a row's first pixel to the next row's, at least width
+  int bandShift = 0;                   // -: row y belongs to band y >> bandShift
+};
+
+// clang-format off
+// name                           value    unit   meaning
+inline constexpr int         kPointTagShift = 29;  // bits  a point's word: its pixel's index y·pitch + x, and its body's tag shifted up by this
+inline constexpr std::size_t kMaxPointBands = 64;  // bands that AppendPointRange writes at most
+// clang-format on
+
+// PlacePointRange's pixels of bodies [first, last), without their buffers: each that
+// falls on the picture, in a band below min(bandEnds.size(), kMaxPointBands), becomes the
+// word y·pitch + x | tags[i − first] << kPointTagShift, written at bandEnds[y >> bandShift]
+// which then moves on by one. So a chunk's points are sorted into bands while the kernel
+// still holds them. The order of the words within a band is not promised. Each band must
+// have room for last − first more words; pitch·height below 2^kPointTagShift, tags below
+// 2^(32 − kPointTagShift), `tags` at least last − first long (`last` is cut to it).
+// Allocates nothing.
+void AppendPointRange(const PointBatch& batch,
+                      double jd,                            // Julian Day (TT), days
+                      double pixelsPerAu,                   // map scale, px/AU, up to kPointBatchMaxPixelsPerAu
+                      std::int32_t sunX,                    // the Sun's column, px
+                      std::int32_t sunY,                    // the Sun's row, px (y grows downward)
+                      std::size_t first, std::size_t last,  // bodies, [first, last)
+                      const PointPicture& picture,
+                      std::span<const std::uint8_t> tags,   // -, body first at 0
+                      std::span<std::uint32_t*> bandEnds);  // by band: where its next word goes
+
 // The heliocentric x and y, AU, of an exact-list body at jd, by two-body motion solved in
 // double from its prepared constants: an ellipse of e below kExactEllipseEccentricity by
 // Kepler's equation in its eccentric anomaly, any other conic in universal variables as

@@ -330,6 +330,59 @@ TEST(PointBatch, AnySplitOfTheRangeGivesTheSamePixels) {
   EXPECT_EQ(Y, wholeY);
 }
 
+TEST(PointBatch, BandsHoldThePixelsOfPlacePoints) {
+  const std::vector<ConicElements> elements = Population(5003);
+  const PointBatch batch = PreparePointBatch(elements, kReferenceJd);
+  ASSERT_FALSE(batch.exactBodies.empty());  // both ways of placing are held to PlacePoints
+  const double jd = kReferenceJd + 123.456;
+  std::vector<std::int32_t> X(elements.size()), Y(elements.size());
+  PlacePoints(batch, jd, kScale / 7, kSunX, kSunY, 0, elements.size(), X, Y);
+  constexpr std::uint32_t kUnwritten = 0xDEADBEEF;  // the room past what a band may take
+  struct Row {
+    const char* name;
+    PointPicture picture;
+    std::size_t bands;
+    std::size_t first, last;  // bodies
+  } const rows[] = {
+      {"bands of 64 rows, every body",              {1280, 800, 1280, 6}, 13, 0, elements.size()},
+      {"rows longer than the picture, odd range",   {1000, 777, 1024, 5}, 25, 13, 4099},
+      {"fewer bands than rows: the rest left out",  {1280, 800, 1280, 6},  5, 0, elements.size()},
+      {"one body",                                  {1280, 800, 1280, 6}, 13, 17, 18},
+      {"a picture that ends left of the Sun",       { 300, 200,  300, 3}, 25, 0, 4000},
+      {"every row its own band",                    {1280,  64, 1280, 0}, 64, 0, elements.size()},
+  };
+  for (const Row& row : rows) {
+    const std::size_t n = row.last - row.first;
+    std::vector<std::uint8_t> tags(n);
+    for (std::size_t k = 0; k < n; ++k) tags[k] = std::uint8_t((row.first + k) * 5 % 8);
+    std::vector<std::vector<std::uint32_t>> wanted(row.bands);
+    for (std::size_t i = row.first; i < row.last; ++i) {
+      if (X[i] < 0 || X[i] >= row.picture.width || Y[i] < 0 || Y[i] >= row.picture.height) continue;
+      const std::size_t band = std::size_t(Y[i] >> row.picture.bandShift);
+      if (band < row.bands)
+        wanted[band].push_back((std::uint32_t(Y[i]) * std::uint32_t(row.picture.pitch) + std::uint32_t(X[i])) |
+                               std::uint32_t(tags[i - row.first]) << kPointTagShift);
+    }
+    std::vector<std::vector<std::uint32_t>> lists(row.bands, std::vector<std::uint32_t>(n + 8, kUnwritten));
+    std::vector<std::uint32_t*> ends(row.bands);
+    for (std::size_t b = 0; b < row.bands; ++b) ends[b] = lists[b].data();
+    AppendPointRange(batch, jd, kScale / 7, kSunX, kSunY, row.first, row.last, row.picture, tags, ends);
+    std::size_t appended = 0;
+    for (std::size_t b = 0; b < row.bands; ++b) {
+      std::vector<std::uint32_t> got(lists[b].data(), ends[b]);
+      appended += got.size();
+      EXPECT_TRUE(std::all_of(ends[b], lists[b].data() + lists[b].size(), [](std::uint32_t w) { return w == kUnwritten; }))
+          << row.name << ", band " << b;
+      std::sort(got.begin(), got.end());
+      std::sort(wanted[b].begin(), wanted[b].end());
+      EXPECT_EQ(got, wanted[b]) << row.name << ", band " << b;
+    }
+    if (n > 1000) {
+      EXPECT_GT(appended, 0u) << row.name;
+    }
+  }
+}
+
 TEST(PointBatch, WritesOnlyItsRange) {
   const std::vector<ConicElements> elements = Population(100);
   const PointBatch batch = PreparePointBatch(elements, kReferenceJd);
